@@ -1,6 +1,7 @@
 // The program's own definitions of the Windows scalar types, records and constants it passes across
-// the seam. Field order and types follow the platform, so the Windows adapter can hand these records
-// to the real calls as they are; windows_adapter.cpp checks sizes, offsets and values at compile time.
+// the seam. Field order and types follow the platform, so the Windows adapter can hand these
+// records to the real calls as they are; windows_adapter.cpp checks sizes, offsets and values at
+// compile time.
 #pragma once
 
 #include <cstdint>

@@ -12,11 +12,11 @@
 namespace mirdal::win {
 namespace {
 
-#define MIRDAL_SAME_LAYOUT(ours, theirs)                                                           \
+#define MIRDAL_SAME_LAYOUT(ours, theirs)                                                         \
     static_assert(sizeof(ours) == sizeof(theirs), #ours " differs in size from the platform's"); \
     static_assert(alignof(ours) == alignof(theirs), #ours " differs in alignment")
-#define MIRDAL_SAME_FIELD(ours, theirs, field)                                                     \
-    static_assert(offsetof(ours, field) == offsetof(theirs, field), #ours "::" #field " moved");  \
+#define MIRDAL_SAME_FIELD(ours, theirs, field)                                                   \
+    static_assert(offsetof(ours, field) == offsetof(theirs, field), #ours "::" #field " moved"); \
     static_assert(sizeof(ours::field) == sizeof(theirs::field), #ours "::" #field " resized")
 
 static_assert(std::is_same_v<DWORD, ::DWORD>);
@@ -197,10 +197,9 @@ public:
                         DWORD italic, DWORD underline, DWORD strike_out, DWORD char_set,
                         DWORD out_precision, DWORD clip_precision, DWORD quality,
                         DWORD pitch_and_family, const char* face) override {
-        return from_platform(static_cast<::HGDIOBJ>(
-            ::CreateFontA(height, width, escapement, orientation, weight, italic, underline,
-                          strike_out, char_set, out_precision, clip_precision, quality,
-                          pitch_and_family, face)));
+        return from_platform(static_cast<::HGDIOBJ>(::CreateFontA(
+            height, width, escapement, orientation, weight, italic, underline, strike_out, char_set,
+            out_precision, clip_precision, quality, pitch_and_family, face)));
     }
     HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override {
         return from_platform(::SelectObject(to_platform(dc), to_platform(object)));

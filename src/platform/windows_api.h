@@ -1,8 +1,8 @@
 // The one seam between the program and Windows: exactly the calls the program makes, in the
-// platform's own shapes. The Windows builds forward each one to the real call; the host tests put an
-// in-memory Windows of their own behind it. Arguments the program always passes as null (no window,
-// no security attributes, no template file, no overlapped record, no printer defaults) are left out
-// here and supplied by the adapter.
+// platform's own shapes. The Windows builds forward each one to the real call; the host tests put
+// an in-memory Windows of their own behind it. Arguments the program always passes as null (no
+// window, no security attributes, no template file, no overlapped record, no printer defaults) are
+// left out here and supplied by the adapter.
 #pragma once
 
 #include <cstddef>

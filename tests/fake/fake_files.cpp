@@ -3,8 +3,7 @@
 
 namespace mirdal::fake {
 
-win::HANDLE FakeWindows::CreateFileA(const char*, win::DWORD, win::DWORD, win::DWORD,
-                                     win::DWORD) {
+win::HANDLE FakeWindows::CreateFileA(const char*, win::DWORD, win::DWORD, win::DWORD, win::DWORD) {
     return win::kInvalidHandleValue;
 }
 win::BOOL FakeWindows::WriteFile(win::HANDLE, const void*, win::DWORD, win::DWORD*) { return 0; }

@@ -3,8 +3,8 @@
 
 namespace mirdal::fake {
 
-win::LONG FakeWindows::DocumentPropertiesA(win::HANDLE, const char*, win::DEVMODEA*,
-                                           win::DEVMODEA*, win::DWORD) {
+win::LONG FakeWindows::DocumentPropertiesA(win::HANDLE, const char*, win::DEVMODEA*, win::DEVMODEA*,
+                                           win::DWORD) {
     return 0;
 }
 win::HDC FakeWindows::CreateDCA(const char*, const char*, const char*, const win::DEVMODEA*) {

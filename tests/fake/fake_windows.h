@@ -30,11 +30,11 @@ struct Printer {
     std::string port = "LPT1:";
     std::string driver = "Fake Matrix Driver";
     win::DWORD attributes = win::kPrinterAttributeLocal;
-    bool opens = true;              // OpenPrinterA succeeds for it
+    bool opens = true;                // OpenPrinterA succeeds for it
     bool details_sized_zero = false;  // GetPrinterA level 2 reports a needed size of 0
     bool details_read_fails = false;  // the second GetPrinterA level 2 call fails
-    bool null_port = false;         // pPortName left null by a successful detail read
-    bool null_driver = false;       // pDriverName left null
+    bool null_port = false;           // pPortName left null by a successful detail read
+    bool null_driver = false;         // pDriverName left null
 };
 
 // What a device context opened on a printer name reports.
@@ -48,7 +48,8 @@ struct Device {
     int raster_caps = win::kRcStretchDib;
     int num_colors = 2;
     short default_orientation = win::kDmOrientPortrait;  // the driver's own default
-    win::LONG settings_size = 220;  // DocumentPropertiesA mode 0: public members plus a private part
+    win::LONG settings_size =
+        220;  // DocumentPropertiesA mode 0: public members plus a private part
     std::string font_face = "Courier New";  // the face GetTextFaceA reports once a font is selected
     win::LONG text_height = 12;
     win::LONG text_ave_char_width = 7;
@@ -129,8 +130,8 @@ public:
                             win::BYTE* buffer, win::DWORD size, win::DWORD* needed,
                             win::DWORD* returned) override;
     win::BOOL OpenPrinterA(const char* name, win::HANDLE* printer) override;
-    win::BOOL GetPrinterA(win::HANDLE printer, win::DWORD level, win::BYTE* buffer,
-                          win::DWORD size, win::DWORD* needed) override;
+    win::BOOL GetPrinterA(win::HANDLE printer, win::DWORD level, win::BYTE* buffer, win::DWORD size,
+                          win::DWORD* needed) override;
     win::BOOL ClosePrinter(win::HANDLE printer) override;
     win::LONG DocumentPropertiesA(win::HANDLE printer, const char* device, win::DEVMODEA* out,
                                   win::DEVMODEA* in, win::DWORD mode) override;
