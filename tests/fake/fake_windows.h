@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,6 +79,9 @@ public:
 
     std::vector<Printer> printers;  // in enumeration order
     std::string default_printer;    // what GetDefaultPrinterA and PRINTER_ENUM_DEFAULT answer
+    // When set, the count a successful GetDefaultPrinterA leaves, whatever the name's length: a
+    // platform that misreports it.
+    std::optional<win::DWORD> default_printer_count;
     // The user profile, by section then key (GetProfileStringA).
     std::map<std::string, std::map<std::string, std::string>> profile;
 
@@ -88,6 +92,9 @@ public:
     std::deque<win::SYSTEMTIME> clock;
 
     std::map<std::string, FileEntry> files;  // by the exact name the program passes
+    // Entries a search for a name finds after the one in `files` (as a short-name alias would), in
+    // the order FindNextFileA gives them. Only searches see them.
+    std::map<std::string, std::vector<FileEntry>> further_matches;
     // How many more content bytes the disk takes before it is full; negative: no limit.
     long disk_space = -1;
 
@@ -175,6 +182,9 @@ public:
     static FakeWindows* current();
 
 private:
+    // What GetProcAddress gives for "winspool.drv"'s "GetDefaultPrinterA": it answers for current().
+    static win::BOOL MIRDAL_WINAPI exported_GetDefaultPrinterA(char* buffer, win::DWORD* count);
+
     // Records the call and tells whether it is to fail.
     bool record(const std::string& function, const std::string& arguments);
 
@@ -205,6 +215,10 @@ private:
     // Per area, filled in by that area's file.
     struct DcState;
     std::map<void*, std::shared_ptr<DcState>> dcs_;
+    void* stock_font_ = nullptr;     // what a new device context has selected; never deleted
+    DcState* dc_state(win::HDC dc);  // null unless dc is an open device context
+    // "font <face>", "stock" or "(not an object)", as the GDI calls log it.
+    std::string object_kind(void* object) const;
     struct SearchState;
     std::map<void*, std::shared_ptr<SearchState>> searches_;
     struct WriteState;
