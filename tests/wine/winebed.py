@@ -1,0 +1,247 @@
+"""The Wine test bed: private Wine prefixes with printers, for the end-to-end tests.
+
+Each `Prefix` is a copy of a prepared base prefix (printer drivers installed, no printers) that
+lives only for one `with` block, so tests can run side by side and never see each other's printers
+or marker files.
+
+    with Prefix() as p:
+        p.add_printer("Epson LX-300", port="LPT1:")
+        p.set_version("win98")
+        result = p.run("mirdal.exe")
+        marker = p.marker()
+
+Where things are comes from the environment, which CTest sets:
+  MIRDAL_WIN64_DIR    the win64 build directory: mirdal.exe, wine_setup.exe and the layer drivers
+  MIRDAL_BASE_PREFIX  the base prefix that make_base_prefix.py prepared
+"""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import tempfile
+
+PPD_DIR = pathlib.Path(__file__).resolve().parent / "ppd"
+
+# Seconds one Windows program may take before the test calls it hung.
+RUN_TIMEOUT = 120
+
+# Seconds the prefix's wineserver outlives its last program: long enough to carry it from one run
+# to the next, short enough that a test killed before its clean-up leaves no server for long.
+SERVER_LINGER = 30
+
+# The versions Wine can be told to report.
+VERSIONS = frozenset({
+    "win11", "win10", "win81", "win8", "win2008r2", "win7", "win2008", "vista", "win2003",
+    "winxp64", "winxp", "win2k", "nt40", "nt351", "winme", "win98", "win95", "win31",
+})
+
+
+
+class WineError(RuntimeError):
+    """A Wine command that the bed relies on failed."""
+
+
+def driver_name(ppd):
+    """The printer driver that make_base_prefix.py installs for tests/wine/ppd/<ppd>.ppd."""
+    return f"MIRDAL {ppd}"
+
+
+def ppd_names():
+    return sorted(path.stem for path in PPD_DIR.glob("*.ppd"))
+
+
+def windows_path(path):
+    """The Windows name of a Unix path, through the Z: drive Wine maps to /."""
+    return "Z:" + str(pathlib.Path(path).resolve()).replace("/", "\\")
+
+
+def wine_environment(prefix):
+    """The environment for Wine programs in `prefix`: no display, no debug chatter on stderr, no
+    offers to install Mono or Gecko, no desktop menu entries."""
+    environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment.update(
+        WINEPREFIX=str(prefix),
+        WINEDEBUG="-all",
+        WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
+    )
+    environment.setdefault("HOME", str(pathlib.Path(prefix).parent))
+    return environment
+
+
+def wine_call(prefix, command, cwd=None, timeout=RUN_TIMEOUT, capture=True):
+    """Runs a command (wine, wineserver, wineboot) for `prefix` with nothing on its stdin.
+
+    The output goes through files, not pipes: the first program in a prefix starts Wine's own
+    background processes, which inherit its output and keep it open until the wineserver ends, so
+    reading a pipe to its end would wait for them instead of for the program."""
+    with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
+        output = {"stdout": stdout, "stderr": stderr} if capture else {
+            "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+        result = subprocess.run(
+            [str(part) for part in command],
+            env=wine_environment(prefix),
+            cwd=cwd,
+            stdin=subprocess.DEVNULL,
+            timeout=timeout,
+            **output,
+        )
+        stdout.seek(0)
+        stderr.seek(0)
+        result.stdout, result.stderr = stdout.read(), stderr.read()
+    return result
+
+
+def start_server(prefix):
+    """Starts the prefix's wineserver ahead of its programs and keeps it between them."""
+    result = wine_call(prefix, ["wineserver", "-p", SERVER_LINGER], capture=False, timeout=60)
+    if result.returncode != 0:
+        raise WineError(f"wineserver -p for {prefix} failed with exit status {result.returncode}")
+
+
+def stop_server(prefix):
+    """Stops the prefix's wineserver and every program still running in it, and waits until it
+    has gone, so the prefix's files can be copied or deleted."""
+    wine_call(prefix, ["wineserver", "-k"], timeout=60)
+    wine_call(prefix, ["wineserver", "-w"], timeout=60)
+
+
+def copies_dir(base):
+    """Where the private copies of `base` are made."""
+    base = pathlib.Path(base)
+    return base.with_name(base.name + "-copies")
+
+
+def remove_stale_copies(base):
+    """Removes the copies of `base` whose test process has gone, such as those of a test killed
+    by its timeout. Copies of tests still running are left alone."""
+    parent = copies_dir(base)
+    if not parent.is_dir():
+        return
+    for copy in parent.iterdir():
+        if not _process_is_alive(_owner_of(copy)):
+            shutil.rmtree(copy, ignore_errors=True)
+
+
+def _owner_of(copy):
+    # A copy's directory is named prefix-<pid of its test process>-<random>.
+    try:
+        return int(copy.name.split("-")[1])
+    except (IndexError, ValueError):
+        return None
+
+
+def _process_is_alive(pid):
+    if pid is None:
+        return False
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+    return True
+
+
+def win64_dir():
+    return environment_path("MIRDAL_WIN64_DIR")
+
+
+def environment_path(name):
+    value = os.environ.get(name)
+    if not value:
+        raise WineError(f"{name} is not set; run the Wine tests through ctest in the win64 build")
+    return pathlib.Path(value)
+
+
+def _check(result, what):
+    if result.returncode != 0:
+        raise WineError(
+            f"{what} failed with exit status {result.returncode}:\n"
+            + result.stderr.decode(errors="replace")
+        )
+    return result
+
+
+class Prefix:
+    """A private Wine prefix, copied from the base prefix on entry and deleted on exit."""
+
+    def __init__(self):
+        self._root = None
+        self.path = None
+
+    def __enter__(self):
+        base = environment_path("MIRDAL_BASE_PREFIX")
+        if not (base / "system.reg").is_file():
+            raise WineError(f"no base prefix at {base}; the wine_base_prefix test makes it")
+        parent = copies_dir(base)
+        parent.mkdir(parents=True, exist_ok=True)
+        self._root = pathlib.Path(tempfile.mkdtemp(prefix=f"prefix-{os.getpid()}-", dir=parent))
+        self.path = self._root / "prefix"
+        try:
+            subprocess.run(["cp", "-a", str(base), str(self.path)], check=True,
+                           stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT)
+            start_server(self.path)
+        except BaseException:
+            self._remove()
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        self._remove()
+        return False
+
+    def _remove(self):
+        if self.path is not None and self.path.exists():
+            try:
+                stop_server(self.path)
+            except subprocess.TimeoutExpired:
+                pass
+        if self._root is not None:
+            shutil.rmtree(self._root, ignore_errors=True)
+
+    @property
+    def drive_c(self):
+        return self.path / "drive_c"
+
+    def run(self, exe, *args, timeout=RUN_TIMEOUT):
+        """Runs a Windows program in this prefix and gives its subprocess.CompletedProcess (bytes
+        stdout and stderr). `exe` is a file name in the win64 build directory or an absolute path.
+        The program starts in a Unix directory, so its current directory is on Z: and
+        "C:MATRIX.IMP" means drive_c/MATRIX.IMP."""
+        program = pathlib.Path(exe)
+        if not program.is_absolute():
+            program = win64_dir() / program
+        if not program.is_file():
+            raise WineError(f"no program {program}")
+        return wine_call(self.path, ["wine", program, *args], cwd=self._root, timeout=timeout)
+
+    def setup(self, *args, check=True):
+        """Runs the bed's wine_setup.exe with these arguments (see `wine_setup.exe --help`). A
+        failure raises WineError unless `check` is false."""
+        result = self.run("wine_setup.exe", *args)
+        return _check(result, "wine_setup " + " ".join(args)) if check else result
+
+    def add_printer(self, name, port="LPT1:", ppd="matrix72", default=True):
+        """Adds a local printer that uses the driver for tests/wine/ppd/<ppd>.ppd, and makes it the
+        default printer unless `default` is false."""
+        if ppd not in ppd_names():
+            raise WineError(f"no PPD {ppd!r} in {PPD_DIR}; there are {ppd_names()}")
+        self.setup("add-printer", name, port, driver_name(ppd))
+        if default:
+            self.setup("set-default", name)
+
+    def set_version(self, version):
+        """Sets the Windows version that Wine reports to the programs started after this."""
+        if version not in VERSIONS:
+            raise WineError(f"unknown Windows version {version!r}; Wine knows {sorted(VERSIONS)}")
+        command = ["wine", "reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version,
+                   "/f"]
+        _check(wine_call(self.path, command), f"setting the version {version}")
+
+    def marker(self):
+        """The bytes of the marker file C:MATRIX.IMP, or None when there is none."""
+        try:
+            return (self.drive_c / "MATRIX.IMP").read_bytes()
+        except FileNotFoundError:
+            return None
