@@ -1,4 +1,5 @@
 #include "files/file_operations.h"
+#include "files/owned_handle.h"
 
 #include <string>
 
@@ -6,24 +7,6 @@ namespace mirdal {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-
-// Owns a file handle from creation to CloseHandle.
-class FileHandle {
-public:
-    FileHandle(win::WindowsApi& api, win::HANDLE handle) : api_(api), handle_(handle) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (is_open()) api_.CloseHandle(handle_);
-    }
-
-    bool is_open() const { return handle_ != win::kInvalidHandleValue; }
-    win::HANDLE get() const { return handle_; }
-
-private:
-    win::WindowsApi& api_;
-    win::HANDLE handle_;
-};
 
 // One WriteFile call for all of `bytes`; true when the platform took every one of them. (A text
 // beyond the call's 32-bit count would be cut by the cast and so reported as not written whole.)

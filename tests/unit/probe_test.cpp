@@ -181,25 +181,25 @@ TEST_F(Probe, FallbacksOfTheLayersDecideAsTheirValuesSay) {
     EXPECT_EQ(marker(), marker_file(0, 0, 0, "LPT1:"));
     EXPECT_EQ(windows.count("StartDocA"), 0);
 
-    // Details unreadable: the port is "Error", which is no parallel port.
-    fake::FakeWindows unreadable;
-    unreadable.printers.push_back(listed("Matrix", "LPT1:"));
-    unreadable.printers.back().details_read_fails = true;
-    unreadable.default_printer = "Matrix";
-    unreadable.devices["Matrix"] = fake::Device{};
-    unreadable.files[kMarker] = {.bytes = "old"};
-    EXPECT_EQ(run_probe(unreadable).status, 0);
-    EXPECT_EQ(unreadable.files.count(kMarker), 0u);
-
-    // The default printer cannot be opened, so it is not listed: no port.
-    fake::FakeWindows unlisted;
-    unlisted.printers.push_back(listed("Matrix", "LPT1:"));
-    unlisted.printers.back().opens = false;
-    unlisted.default_printer = "Matrix";
-    unlisted.devices["Matrix"] = fake::Device{};
-    unlisted.files[kMarker] = {.bytes = "old"};
-    EXPECT_EQ(run_probe(unlisted).status, 0);
-    EXPECT_EQ(unlisted.files.count(kMarker), 0u);
+    // The default printer's entry unreadable (port "Error", no parallel port) or missing from the
+    // list because it cannot be opened: no parallel port, so the old marker file goes.
+    const struct {
+        const char* what;
+        bool details_read_fails;
+        bool opens;
+    } no_port[] = {{"details unreadable", true, true}, {"cannot be opened", false, false}};
+    for (const auto& c : no_port) {
+        SCOPED_TRACE(c.what);
+        fake::FakeWindows world;
+        world.printers.push_back(listed("Matrix", "LPT1:"));
+        world.printers.back().details_read_fails = c.details_read_fails;
+        world.printers.back().opens = c.opens;
+        world.default_printer = "Matrix";
+        world.devices["Matrix"] = fake::Device{};
+        world.files[kMarker] = {.bytes = "old"};
+        EXPECT_EQ(run_probe(world).status, 0);
+        EXPECT_EQ(world.files.count(kMarker), 0u);
+    }
 }
 
 TEST_F(Probe, NoPrintersAtAllRemovesTheMarkerFile) {
