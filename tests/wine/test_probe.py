@@ -1,0 +1,164 @@
+"""The whole of mirdal.exe on Wine's real spooler, PostScript driver and file system, under each
+platform family the program meets: a matrix printer on LPT1: leaves the marker file; a serial port,
+a 300 dpi page, printers with none of them the default and a machine with no printers remove it.
+Every run ends with status 0, says nothing, leaves the default printer's queue empty and sends
+nothing to a port, and arguments change nothing."""
+
+import re
+import unittest
+
+import winebed
+from winebed import Prefix
+
+VERSIONS = ["win10", "winxp64", "nt40", "win98"]
+
+# What GetVersionExA reports under each of them: the proof that a run met the family it names.
+REPORTED_VERSIONS = {"win10": b"2 6.2\n", "winxp64": b"2 5.2\n", "nt40": b"2 4.0\n",
+                     "win98": b"1 4.10\n"}
+
+# Arguments a caller might expect to mean something: help, a port, a printer, the marker file.
+ARGUMENTS = ("--help", "/?", "COM1:", "Laser LPT", "C:MATRIX.IMP", "")
+
+# Wine's PostScript driver on a 72 dpi Letter PPD: 612 x 792 dots, and no palette (-1).
+MATRIX_MARKER = b"Largura:  612\r\nAltura.:  792\r\nCores..: -1\r\nPorta..: LPT1:\x1a"
+
+# A marker file left by an earlier run on another printer, longer than the one a run writes.
+STALE_MARKER = b"Largura:  850\r\nAltura.: 1100\r\nCores..:  2\r\nPorta..: LPT2:,LPT3:\x1a"
+
+# The ports a printer of these tests could send bytes to. This Wine sends no job to a port at all
+# (it drops every job that ends normally, having no print processor), so their staying empty counts
+# only on a Wine that does; here the aborted job's spool file shows that nothing was printed.
+PORTS = ["lpt1", "com1"]
+
+DEFAULT_PRINTER_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows"
+
+TITLE = re.compile(rb"%%Title: (.*) \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\]")
+
+
+class ProbeRuns(unittest.TestCase):
+    """One prefix for the class; every run starts with the marker state its case names, an empty
+    spool directory and empty port files."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = Prefix().__enter__()
+        try:
+            for port in PORTS:
+                device = cls.prefix.path / "dosdevices" / port
+                device.unlink(missing_ok=True)
+                device.symlink_to(cls.port_output(port))
+            cls.add_printers()
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.prefix.__exit__(None, None, None)
+
+    @classmethod
+    def add_printers(cls):
+        pass
+
+    @classmethod
+    def port_output(cls, port):
+        return cls.prefix.path / f"{port}-output"
+
+    @property
+    def spool(self):
+        return self.prefix.drive_c / "windows" / "system32" / "spool" / "printers"
+
+    def use_version(self, version):
+        self.prefix.set_version(version)
+        self.assertEqual(self.prefix.setup("version").stdout, REPORTED_VERSIONS[version])
+
+    def probe(self, marker_before, arguments):
+        """Runs mirdal.exe from the given marker state and checks what every run must do; gives
+        the marker file's bytes afterwards and the titles of the documents spooled."""
+        marker = self.prefix.drive_c / "MATRIX.IMP"
+        if marker_before is None:
+            marker.unlink(missing_ok=True)
+        else:
+            marker.write_bytes(marker_before)
+        for port in PORTS:
+            self.port_output(port).write_bytes(b"")
+        for spooled in self.spool.glob("*.SPL"):
+            spooled.unlink()
+
+        result = self.prefix.run("mirdal.exe", *arguments)
+
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        for port in PORTS:
+            self.assertEqual(self.port_output(port).read_bytes(), b"", port)
+        titles = [match.group(1) for spooled in self.spool.glob("*.SPL")
+                  for match in [TITLE.fullmatch(line) for line in spooled.read_bytes().splitlines()]
+                  if match]
+        return self.prefix.marker(), titles
+
+
+class WithPrinters(ProbeRuns):
+    """Three printers, each made the default in turn: a matrix printer, the same on a serial
+    port, and a 300 dpi one on the same parallel port; then none of them the default."""
+
+    @classmethod
+    def add_printers(cls):
+        cls.prefix.add_printer("Matrix LPT", port="LPT1:", ppd="matrix72", default=False)
+        cls.prefix.add_printer("Matrix COM", port="COM1:", ppd="matrix72", default=False)
+        cls.prefix.add_printer("Laser LPT", port="LPT1:", ppd="matrix300", default=False)
+
+    def make_default(self, name):
+        # Set while the prefix reports an NT version, where Wine's spooler is surest.
+        self.prefix.set_version("win10")
+        if name is not None:
+            self.prefix.setup("set-default", name)
+            return
+        # Wine keeps the default printer in this one value, for the spooler and the profile alike.
+        command = ["wine", "reg", "delete", DEFAULT_PRINTER_KEY, "/v", "Device", "/f"]
+        result = winebed.wine_call(self.prefix.path, command)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.prefix.setup("default").stdout, b"\n")
+
+    def test_verdict_recorded_in_the_marker_file(self):
+        # With no default printer no device context opens and the measurements are all 0, and the
+        # first listed printer is on LPT1:, so taking its port would give a matrix verdict. Only
+        # the default printer's own entry gives the port, and there is none.
+        for default, marker_after in [("Matrix LPT", MATRIX_MARKER),
+                                      ("Matrix COM", None),
+                                      ("Laser LPT", None),
+                                      (None, None)]:
+            self.make_default(default)
+            for version in VERSIONS:
+                self.use_version(version)
+                # Both marker states, and once more with arguments: the outcome is the verdict's
+                # alone.
+                for marker_before, arguments in [(None, ()), (STALE_MARKER, ()),
+                                                 (STALE_MARKER, ARGUMENTS)]:
+                    with self.subTest(default=default, version=version,
+                                      marker_before=marker_before is not None,
+                                      arguments=bool(arguments)):
+                        marker, titles = self.probe(marker_before, arguments)
+                        self.assertEqual(marker, marker_after)
+                        if default is None:
+                            self.assertEqual(titles, [])
+                            continue
+                        # The one document the run started, aborted: in the queue no longer, and
+                        # its spool file kept, which Wine deletes for a job that ends normally.
+                        self.assertEqual(len(titles), 1, titles)
+                        self.assertTrue(titles[0].lower().endswith(b"\\mirdal.exe"), titles)
+                        self.assertEqual(self.prefix.setup("jobs", default).stdout, b"0\n")
+
+
+class WithoutPrinters(ProbeRuns):
+    """A machine with no printers: no default printer, nothing to measure or to print on."""
+
+    def test_marker_file_removed(self):
+        for version in VERSIONS:
+            self.use_version(version)
+            for marker_before, arguments in [(STALE_MARKER, ()), (None, ARGUMENTS)]:
+                with self.subTest(version=version, marker_before=marker_before is not None,
+                                  arguments=bool(arguments)):
+                    self.assertEqual(self.probe(marker_before, arguments), (None, []))
+
+
+if __name__ == "__main__":
+    unittest.main()
