@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install_missing.sh cmake python3 g++ libgtest-dev libgmock-dev hyperfine \
+bash scripts/install_missing.sh cmake python3 g++ clang-format libgtest-dev libgmock-dev hyperfine \
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64
 
 presets=(host win32 win64)

@@ -182,7 +182,8 @@ public:
     static FakeWindows* current();
 
 private:
-    // What GetProcAddress gives for "winspool.drv"'s "GetDefaultPrinterA": it answers for current().
+    // What GetProcAddress gives for "winspool.drv"'s "GetDefaultPrinterA": it answers for
+    // current().
     static win::BOOL MIRDAL_WINAPI exported_GetDefaultPrinterA(char* buffer, win::DWORD* count);
 
     // Records the call and tells whether it is to fail.
