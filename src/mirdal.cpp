@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "files/file_operations.h"
@@ -83,6 +84,11 @@ int run(win::WindowsApi& api) {
         MAIN(api);
     } catch (const OutOfMemory& failure) {
         std::fprintf(stderr, "mirdal: %s\n", failure.what());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        // A text or list that could not grow: the same end as a refused working buffer, rather
+        // than the run-time's termination and its crash report on an unattended machine.
+        std::fputs("mirdal: out of memory\n", stderr);
         return 1;
     }
     return 0;

@@ -46,7 +46,10 @@ std::optional<std::size_t> spooler_way(win::WindowsApi& api, char* name) {
     if (!get_default_printer(name, &count) || count < 1 || count > kNameCapacity) {
         return std::nullopt;
     }
-    return count - 1;
+    // Nor is a count that runs past the name's NUL: every later call takes the name as a C text,
+    // so bytes behind the NUL would only make it differ from the printer list's names.
+    const void* end = std::memchr(name, '\0', count - 1);
+    return end ? static_cast<const char*>(end) - name : count - 1;
 }
 
 // Every platform: the "device" value of the profile's "windows" section, "name,driver,port".

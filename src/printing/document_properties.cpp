@@ -22,6 +22,14 @@ void write_settings(win::DEVMODEA& settings, std::optional<int> form, std::optio
     if (quality.value_or(0) != 0) settings.dmPrintQuality = low_16_bits(*quality);
 }
 
+// GDI reads the record as long as it says it is, public part and private part, and the driver's
+// size answer is the only room there is: a record claiming more (a driver whose size answer was
+// short, or a buffer it never filled) would be read past the buffer's end.
+bool fits(const win::DEVMODEA& settings, std::size_t allocated) {
+    const std::size_t claimed = std::size_t{settings.dmSize} + settings.dmDriverExtra;
+    return settings.dmSize >= sizeof(win::DEVMODEA) && claimed <= allocated;
+}
+
 }  // namespace
 
 bool WIN_SETDOCUMENTPROPERTIES(const DeviceContext* dc, const std::string& printer_name,
@@ -43,7 +51,8 @@ bool WIN_SETDOCUMENTPROPERTIES(const DeviceContext* dc, const std::string& print
     auto* settings = reinterpret_cast<win::DEVMODEA*>(buffer.get());
     // Settings the driver did not fill would reset the device context to whatever the memory held.
     if (api.DocumentPropertiesA(printer.get(), printer_name.c_str(), settings, settings,
-                                win::kDmOutBuffer) <= 0) {
+                                win::kDmOutBuffer) <= 0 ||
+        !fits(*settings, static_cast<std::size_t>(size))) {
         return false;
     }
     write_settings(*settings, form, landscape, copies, bin, duplex, quality);

@@ -1,7 +1,9 @@
 #include "printing/win_prn.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "printing/default_printer.h"
 #include "printing/document_properties.h"
@@ -13,6 +15,16 @@ bool counts_as_empty(const std::string& name) {
     return std::all_of(name.begin(), name.end(),
                        [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
+
+// Drivers report what they like, INT_MIN and INT_MAX included: the reckoning is done in 64 bits and
+// a result beyond the int range is held at its nearer end.
+int saturated(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max()));
+}
+
+// The page's far edge as a margin: the size less the offset, plus 1.
+int far_margin(int size, int offset) { return saturated(std::int64_t{size} - offset + 1); }
 
 }  // namespace
 
@@ -32,12 +44,12 @@ bool WIN_PRN::CREATE() {
     PageWidth = WIN_GETDEVICECAPS(dc, win::kPhysicalWidth);
     PageHeight = WIN_GETDEVICECAPS(dc, win::kPhysicalHeight);
     LeftMargin = WIN_GETDEVICECAPS(dc, win::kPhysicalOffsetX);
-    RightMargin = PageWidth - LeftMargin + 1;
+    RightMargin = far_margin(PageWidth, LeftMargin);
     PixelsPerInchY = WIN_GETDEVICECAPS(dc, win::kLogPixelsY);
     PixelsPerInchX = WIN_GETDEVICECAPS(dc, win::kLogPixelsX);
     LineHeight = *PixelsPerInchY / 6;  // six lines to the inch
     TopMargin = WIN_GETDEVICECAPS(dc, win::kPhysicalOffsetY);
-    BottomMargin = PageHeight - TopMargin + 1;
+    BottomMargin = far_margin(PageHeight, TopMargin);
     BitmapsOk = WIN_BITMAPSOK(dc);
     NumColors = WIN_GETDEVICECAPS(dc, win::kNumColors);
 
@@ -77,7 +89,7 @@ bool WIN_PRN::SETFONT(const std::string& face, int points, std::pair<int, int> w
                                FontWidth.second, fBold, fUnderLine, fItalic, fCharSet);
     if (SetFontOk) {
         fCharWidth = WIN_GETCHARSIZE(hPrinterDc.get());
-        CharWidth = std::abs(fCharWidth);
+        CharWidth = saturated(std::abs(std::int64_t{fCharWidth}));
         CharHeight = WIN_GETCHARSIZE(hPrinterDc.get(), true);
     }
     // The face the device really uses, which need not be the one asked for.

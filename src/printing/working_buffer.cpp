@@ -1,5 +1,6 @@
 #include "printing/working_buffer.h"
 
+#include <cstring>
 #include <string>
 
 namespace mirdal {
@@ -10,6 +11,9 @@ std::unique_ptr<std::byte[]> allocate_working_buffer(win::WindowsApi& api, std::
     if (!buffer) {
         throw OutOfMemory("out of memory: " + std::to_string(bytes) + " bytes for " + purpose);
     }
+    // A call that reports success without filling the buffer then leaves zeros, not whatever the
+    // memory held: null texts, no records, a settings record of size 0.
+    std::memset(buffer.get(), 0, bytes);
     return buffer;
 }
 
