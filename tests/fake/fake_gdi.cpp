@@ -31,7 +31,6 @@ constexpr win::DWORD kDmPaperSize = 0x2;
 constexpr win::DWORD kDmCopies = 0x100;
 constexpr win::DWORD kDmDefaultSource = 0x200;
 constexpr win::WORD kDmSpecVersion = 0x401;
-constexpr win::WORD kPublicSettingsSize = 156;  // the platform's whole DEVMODEA
 constexpr short kLetter = 1;
 constexpr int kStartFailed = -1;  // SP_ERROR
 const char* const kStock = "stock";
@@ -66,22 +65,25 @@ win::LONG FakeWindows::DocumentPropertiesA(win::HANDLE printer, const char* devi
     const Device& found = devices.at(*name);
     if (mode == 0) return found.settings_size;
     if (!(mode & win::kDmOutBuffer) || !out) return -1;
+    if (!found.fills_settings) return 1;
 
-    // The whole record as the driver keeps it: public members, then its private part.
-    std::vector<std::byte> whole(static_cast<std::size_t>(found.settings_size));
+    // The record as the driver keeps it: public members, then its private part, as far as the
+    // buffer the program sized from the mode 0 answer takes it.
+    const std::size_t record_size = std::size_t{found.dm_size} + found.dm_driver_extra;
+    std::vector<std::byte> whole(std::max(record_size, sizeof(win::DEVMODEA)));
     win::DEVMODEA settings{};
     std::strncpy(reinterpret_cast<char*>(settings.dmDeviceName), name->c_str(),
                  sizeof settings.dmDeviceName - 1);
     settings.dmSpecVersion = kDmSpecVersion;
-    settings.dmSize =
-        std::min<win::WORD>(kPublicSettingsSize, static_cast<win::WORD>(found.settings_size));
-    settings.dmDriverExtra = static_cast<win::WORD>(found.settings_size - settings.dmSize);
+    settings.dmSize = found.dm_size;
+    settings.dmDriverExtra = found.dm_driver_extra;
     settings.dmFields = kDmOrientation | kDmPaperSize | kDmCopies | kDmDefaultSource;
     settings.dmOrientation = found.default_orientation;
     settings.dmPaperSize = kLetter;
-    settings.dmCopies = 1;
-    std::memcpy(whole.data(), &settings, std::min(sizeof settings, whole.size()));
-    std::memcpy(out, whole.data(), whole.size());
+    settings.dmCopies = found.default_copies;
+    std::memcpy(whole.data(), &settings, sizeof settings);
+    std::memcpy(out, whole.data(),
+                std::min(record_size, static_cast<std::size_t>(std::max(found.settings_size, 0))));
     return 1;  // IDOK
 }
 
@@ -98,6 +100,7 @@ win::HDC FakeWindows::CreateDCA(const char* driver, const char* device, const ch
     state->device_name = name;
     state->device = devices.at(name);
     state->orientation = state->device.default_orientation;
+    state->copies = state->device.default_copies;
     state->selected = stock_font_;
     auto* dc = static_cast<win::HDC>(open_handle("dc", name));
     dcs_[dc] = std::move(state);
@@ -265,10 +268,12 @@ int FakeWindows::StartDocA(win::HDC dc, const win::DOCINFOA* info) {
                                  : "(no information)") ||
         !state || !info || info->cbSize != static_cast<int>(sizeof(win::DOCINFOA)) ||
         state->document_open) {
-        return kStartFailed;
+        return refused_start_answer;
     }
     state->document_open = true;
     documents_started_.push_back(name);
+    document_settings_.push_back("orientation=" + std::to_string(state->orientation) +
+                                 " copies=" + std::to_string(state->copies));
     return static_cast<int>(documents_started_.size());  // the job's identifier
 }
 

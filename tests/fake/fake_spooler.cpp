@@ -216,7 +216,10 @@ win::BOOL FakeWindows::EnumPrintersA(win::DWORD flags, const char* server, win::
             if (wanted) chosen.push_back(printer);
         }
     }
-    return pack_level(level, chosen, buffer, size, needed, returned);
+    if (!pack_level(level, chosen, buffer, size, needed, returned)) return 0;
+    if (buffer && tamper_with_spooler_answer)
+        tamper_with_spooler_answer(level, buffer, size, returned);
+    return 1;
 }
 
 // Opens a handle of kind "printer" whose target is the printer's name, for a listed printer that
@@ -247,7 +250,9 @@ win::BOOL FakeWindows::GetPrinterA(win::HANDLE handle, win::DWORD level, win::BY
                                       [&](const auto& p) { return p.name == *name && p.opens; });
     if (printer == printers.end() || printer->details_sized_zero) return 0;
     if (!pack_level(level, {*printer}, buffer, size, needed, nullptr)) return 0;
-    return printer->details_read_fails ? 0 : 1;
+    if (printer->details_read_fails) return 0;
+    if (tamper_with_spooler_answer) tamper_with_spooler_answer(level, buffer, size, nullptr);
+    return 1;
 }
 
 win::BOOL FakeWindows::ClosePrinter(win::HANDLE printer) {

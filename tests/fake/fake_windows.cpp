@@ -60,9 +60,14 @@ void FakeWindows::fail_always(const std::string& function) { always_failing_.ins
 
 void FakeWindows::refuse_allocation(int occurrence) { refused_allocations_.insert(occurrence); }
 
+void FakeWindows::run_out_of_memory_in(const std::string& function, int occurrence) {
+    out_of_memory_in_[function].insert(occurrence);
+}
+
 bool FakeWindows::record(const std::string& function, const std::string& arguments) {
     calls_.push_back({function, arguments});
     const int nth = ++call_counts_[function];
+    if (out_of_memory_in_[function].count(nth) > 0) throw std::bad_alloc();
     return always_failing_.count(function) > 0 || failures_[function].count(nth) > 0;
 }
 
@@ -70,7 +75,11 @@ std::unique_ptr<std::byte[]> FakeWindows::allocate(std::size_t bytes) {
     const int nth = ++allocations_;
     record("allocate", std::to_string(bytes));
     if (refused_allocations_.count(nth) > 0) return nullptr;
-    return std::unique_ptr<std::byte[]>(new std::byte[bytes]);
+    auto memory = std::unique_ptr<std::byte[]>(new std::byte[bytes]);
+    for (std::size_t i = 0; i < bytes && !stale_memory.empty(); ++i) {
+        memory[i] = stale_memory[i % stale_memory.size()];
+    }
+    return memory;
 }
 
 void* FakeWindows::open_handle(const std::string& kind, std::string what) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,9 +49,16 @@ struct Device {
     int pixels_per_inch_y = 72;
     int raster_caps = win::kRcStretchDib;
     int num_colors = 2;
-    short default_orientation = win::kDmOrientPortrait;  // the driver's own default
-    win::LONG settings_size =
-        220;  // DocumentPropertiesA mode 0: public members plus a private part
+    short default_orientation = win::kDmOrientPortrait;  // the driver's own defaults
+    short default_copies = 1;
+    // DocumentPropertiesA mode 0: public members plus a private part.
+    win::LONG settings_size = 220;
+    // The record the driver then writes says it is dm_size + dm_driver_extra bytes long. It writes
+    // no more of it than settings_size (the program allocates what mode 0 answered), so a record
+    // that claims more stands for a driver whose size answer was short.
+    win::WORD dm_size = 156;
+    win::WORD dm_driver_extra = 64;
+    bool fills_settings = true;  // false: mode DM_OUT_BUFFER answers IDOK and writes nothing
     std::string font_face = "Courier New";  // the face GetTextFaceA reports once a font is selected
     win::LONG text_height = 12;
     win::LONG text_ave_char_width = 7;
@@ -95,8 +103,19 @@ public:
     // Entries a search for a name finds after the one in `files` (as a short-name alias would), in
     // the order FindNextFileA gives them. Only searches see them.
     std::map<std::string, std::vector<FileEntry>> further_matches;
+    // What fresh working memory holds before the program writes to it, as an earlier user of that
+    // memory left it (repeated to the size asked for); empty: nothing in particular.
+    std::vector<std::byte> stale_memory;
     // How many more content bytes the disk takes before it is full; negative: no limit.
     long disk_space = -1;
+
+    // What a refused StartDocA answers: SP_ERROR, or 0 as some drivers do.
+    int refused_start_answer = -1;
+    // Called after EnumPrintersA or GetPrinterA has filled a buffer and is about to answer
+    // success, with the level, the buffer, its size and the record count (null for GetPrinterA):
+    // lets a test make the spooler lie about what it wrote.
+    std::function<void(win::DWORD level, win::BYTE* buffer, win::DWORD size, win::DWORD* returned)>
+        tamper_with_spooler_answer;
 
     // ----- what happened; tests read these -----
 
@@ -109,6 +128,9 @@ public:
     // "library", "file", "search").
     int open_handles(const std::string& kind) const;
     std::vector<std::string> documents_started() const { return documents_started_; }
+    // For each document started, the settings its device context had then, as
+    // "orientation=N copies=M".
+    std::vector<std::string> document_settings() const { return document_settings_; }
     int documents_aborted() const { return documents_aborted_; }
     int documents_ended() const { return documents_ended_; }
 
@@ -120,6 +142,9 @@ public:
     void fail_always(const std::string& function);
     // Refuse the n-th working-buffer allocation (1-based).
     void refuse_allocation(int occurrence = 1);
+    // Make the n-th call of `function` throw std::bad_alloc, as a text or list growing inside the
+    // program would when memory runs out there.
+    void run_out_of_memory_in(const std::string& function, int occurrence = 1);
 
     // ----- the seam -----
 
@@ -201,6 +226,7 @@ private:
     std::set<std::string> always_failing_;
     int allocations_ = 0;
     std::set<int> refused_allocations_;
+    std::map<std::string, std::set<int>> out_of_memory_in_;
 
     struct OpenHandle {
         std::string kind;
@@ -210,6 +236,7 @@ private:
     std::size_t next_handle_ = 0x1000;
 
     std::vector<std::string> documents_started_;
+    std::vector<std::string> document_settings_;
     int documents_aborted_ = 0;
     int documents_ended_ = 0;
 

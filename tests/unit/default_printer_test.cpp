@@ -138,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"CountShortOfTheName",
                    {kNt, 5, "Spooler", "Profile", [](auto& w) { w.default_printer_count = 4; }},
                    "Spo",
+                   kSpoolerWay},
+        // The name ends at its NUL, whatever the count says lies behind it.
+        LookupCase{"CountPastTheNamesNul",
+                   {kNt, 5, "Spooler", "Profile", [](auto& w) { w.default_printer_count = 255; }},
+                   "Spooler",
                    kSpoolerWay}),
     [](const auto& info) { return std::string(info.param.label); });
 

@@ -44,7 +44,7 @@ TEST(MarkerWrite, WritesTheExampleFileInOneCreateTwoWritesAndOneClose) {
               from_hex("4C 61 72 67 75 72 61 3A 20 20 38 35 30 0D 0A 41 6C 74 75 72 61 2E 3A 20 31 "
                        "31 30 30 0D 0A 43 6F 72 65 73 2E 2E 3A 20 20 32 0D 0A 50 6F 72 74 61 2E 2E "
                        "3A 20 4C 50 54 31 3A 1A"));
-    EXPECT_THAT(windows.call_names(),
+    ASSERT_THAT(windows.call_names(),
                 ElementsAre("CreateFileA", "WriteFile", "WriteFile", "CloseHandle"));
     EXPECT_EQ(windows.calls()[0].arguments,
               "C:MATRIX.IMP, access 0xc0000000, share 0x0, disposition 2, attributes 0x80");
@@ -83,7 +83,7 @@ TEST(MarkerWrite, ShortWriteIsFalseAndIsStillFollowedByTheEndOfFileByteAndClosed
     const std::string content = marker_content(850, 1100, 2, "LPT1:");
     EXPECT_FALSE(MEMOWRIT(windows, kName, content));
     EXPECT_EQ(windows.files.at(kName).bytes, content.substr(0, 20));
-    EXPECT_THAT(windows.call_names(),
+    ASSERT_THAT(windows.call_names(),
                 ElementsAre("CreateFileA", "WriteFile", "WriteFile", "CloseHandle"));
     EXPECT_EQ(windows.calls()[2].arguments, "C:MATRIX.IMP, 1 bytes");
     EXPECT_EQ(windows.open_handles("file"), 0);
@@ -157,7 +157,8 @@ TEST_P(MarkerExists, CountsOnlyEntriesThatAreNotDirectoriesHiddenOrSystem) {
         }
     }
     EXPECT_EQ(FILE(windows, kName), c.exists);
-    EXPECT_EQ(windows.calls_of("FindFirstFileA").at(0).arguments, "C:MATRIX.IMP");
+    ASSERT_EQ(windows.count("FindFirstFileA"), 1);
+    EXPECT_EQ(windows.calls_of("FindFirstFileA").front().arguments, "C:MATRIX.IMP");
     EXPECT_EQ(windows.count("FindNextFileA"), c.next_calls);
     // Nothing to close when nothing was found.
     EXPECT_EQ(windows.count("FindClose"), c.matches.empty() ? 0 : 1);
@@ -205,7 +206,7 @@ TEST_P(MarkerErase, DeletesWithOneCallOrLeavesTheEntry) {
     fake::FakeWindows windows;
     if (c.present) windows.files[kName] = c.entry;
     EXPECT_EQ(FERASE(windows, kName), c.result);
-    EXPECT_THAT(windows.call_names(), ElementsAre("DeleteFileA"));
+    ASSERT_THAT(windows.call_names(), ElementsAre("DeleteFileA"));
     EXPECT_EQ(windows.calls()[0].arguments, "C:MATRIX.IMP");
     EXPECT_EQ(windows.files.count(kName), c.present && c.result != 0 ? 1u : 0u);
 }

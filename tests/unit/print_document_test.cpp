@@ -90,6 +90,7 @@ TEST_F(PrintDocument, PathIsReadWithCapacity1023AndNeverBeyondIt) {
         EXPECT_EQ(name.substr(0, c.kept), windows.module_path.substr(0, c.kept));
         EXPECT_EQ(name.substr(c.kept, 2), " [");
     }
+    ASSERT_FALSE(windows.calls_of("GetModuleFileNameA").empty());
     EXPECT_EQ(windows.calls_of("GetModuleFileNameA").front().arguments, "null,1023");
 }
 
@@ -104,6 +105,7 @@ TEST_F(PrintDocument, ProbeStartsTheDocumentAndItsPageThenAborts) {
     EXPECT_THAT(names_since_mark(),
                 ElementsAre("GetModuleFileNameA", "GetLocalTime", "GetLocalTime", "StartDocA",
                             "StartPage", "AbortDoc"));
+    ASSERT_EQ(windows.count("StartDocA"), 1);
     EXPECT_EQ(
         windows.calls_of("StartDocA").front().arguments,
         "cbSize=" + std::to_string(sizeof(win::DOCINFOA)) + " output=null datatype=null fwType=0");
@@ -132,6 +134,7 @@ TEST_F(PrintDocument, PageStartAppliesOnlyTheSettingsAskedForSinceTheLastOnes) {
     EXPECT_THAT(names_since_mark(),
                 ElementsAre("StartDocA", "OpenPrinterA", "DocumentPropertiesA", "allocate",
                             "DocumentPropertiesA", "ResetDCA", "ClosePrinter", "StartPage"));
+    ASSERT_EQ(windows.count("ResetDCA"), 2);
     EXPECT_EQ(windows.calls_of("ResetDCA").back().arguments, "Matrix orientation=2 copies=1");
 
     mark = windows.calls().size();
@@ -155,15 +158,23 @@ TEST_F(PrintDocument, WithoutADeviceContextOnlyTheNameIsBuilt) {
                 ElementsAre("GetModuleFileNameA", "GetLocalTime", "GetLocalTime"));
 }
 
+// The platform refuses a start with SP_ERROR, and some drivers with 0: either is a failure.
 TEST_F(PrintDocument, RefusedStartBeginsNoPageAndTheEndStillAborts) {
-    windows.fail("StartDocA");
-    WIN_PRN& printer = created();
-    EXPECT_FALSE(printer.STARTDOC());
-    EXPECT_FALSE(printer.Printing);
-    EXPECT_EQ(windows.count("StartPage"), 0);
-    EXPECT_TRUE(printer.ENDDOC());
-    EXPECT_EQ(windows.count("AbortDoc"), 1);
-    EXPECT_FALSE(printer.Printing || printer.HavePrinted);
+    for (const int refusal : {-1, 0}) {
+        SCOPED_TRACE(refusal);
+        fake::FakeWindows windows;
+        windows.devices["Matrix"];
+        windows.fail("StartDocA");
+        windows.refused_start_answer = refusal;
+        WIN_PRN printer(windows);
+        printer.NEW("Matrix").CREATE();
+        EXPECT_FALSE(printer.STARTDOC());
+        EXPECT_FALSE(printer.Printing);
+        EXPECT_EQ(windows.count("StartPage"), 0);
+        EXPECT_TRUE(printer.ENDDOC());
+        EXPECT_EQ(windows.count("AbortDoc"), 1);
+        EXPECT_FALSE(printer.Printing || printer.HavePrinted);
+    }
 }
 
 TEST_F(PrintDocument, SecondStartOnAnOpenDocumentIsAskedForAndItsRefusalKeepsTheFirst) {

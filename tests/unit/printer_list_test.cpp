@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <ostream>
 
@@ -238,6 +241,110 @@ TEST_F(PrinterListTest, FailedVersionQuerySelectsLevelFiveForTheRestOfTheProcess
         EXPECT_THAT(arguments, testing::HasSubstr(" level=5 "));
     }
 }
+
+// A spooler that answers with more records than its buffer holds, or with texts that lie outside
+// the buffer or run to its end without a NUL. Nothing outside the buffer may be read (the
+// sanitizer would stop the test), and what lies outside counts as the empty text.
+struct LyingSpooler {
+    const char* label;
+    win::DWORD level;  // the answer lied about: 4 the printer list, 2 a printer's details
+    std::function<void(win::BYTE* buffer, win::DWORD size, win::DWORD* returned)> lie;
+    std::vector<PrinterEntry> listed;
+    std::vector<std::string> opened;
+};
+void PrintTo(const LyingSpooler& c, std::ostream* out) { *out << c.label; }
+
+// `offset` bytes from the buffer's start, which may lie outside it: reckoned as a number, so the
+// test itself forms no pointer beyond the buffer.
+char* address(win::BYTE* buffer, std::ptrdiff_t offset) {
+    return reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(buffer) + offset);
+}
+
+void point_first_record(win::BYTE* buffer, std::size_t field_offset, char* text) {
+    std::memcpy(buffer + field_offset, &text, sizeof text);
+}
+
+class PrinterListLyingSpooler : public PrinterListTest,
+                                public testing::WithParamInterface<LyingSpooler> {};
+
+TEST_P(PrinterListLyingSpooler, ReadsNothingOutsideTheBuffer) {
+    const LyingSpooler& c = GetParam();
+    // NT: level 4 records, the texts packed from the buffer's end, "A" last of all.
+    windows.printers = {printer("A", "LPT1:", "DA"), printer("B", "LPT2:", "DB")};
+    windows.tamper_with_spooler_answer = [&](win::DWORD level, win::BYTE* buffer, win::DWORD size,
+                                             win::DWORD* returned) {
+        if (level == c.level && (level != 2 || buffer[size - 2] == 'A')) {
+            c.lie(buffer, size, returned);
+        }
+    };
+    EXPECT_THAT(list(), ElementsAreArray(c.listed));
+    EXPECT_THAT(arguments_of(windows, "OpenPrinterA"), ElementsAreArray(c.opened));
+    EXPECT_EQ(windows.open_handles("printer"), 0);
+}
+
+constexpr std::size_t kNameField = offsetof(win::PRINTER_INFO_4A, pPrinterName);
+constexpr std::size_t kPortField = offsetof(win::PRINTER_INFO_2A, pPortName);
+const PrinterEntry kListedB{"B", "LPT2:", "LOCAL", "DB"};
+
+INSTANTIATE_TEST_SUITE_P(
+    , PrinterListLyingSpooler,
+    testing::Values(
+        LyingSpooler{"MoreRecordsThanTheBufferHolds",
+                     4,
+                     [](win::BYTE*, win::DWORD, win::DWORD* returned) { *returned = 0xFFFFFFFF; },
+                     {{"A", "LPT1:", "LOCAL", "DA"}, kListedB},
+                     {"A", "B"}},
+        LyingSpooler{"NameAtTheBuffersEnd",
+                     4,
+                     [](win::BYTE* buffer, win::DWORD size, win::DWORD*) {
+                         point_first_record(buffer, kNameField, address(buffer, size));
+                     },
+                     {kListedB},
+                     {"", "B"}},
+        LyingSpooler{"NamePastTheBuffersEnd",
+                     4,
+                     [](win::BYTE* buffer, win::DWORD size, win::DWORD*) {
+                         point_first_record(buffer, kNameField, address(buffer, size + 64));
+                     },
+                     {kListedB},
+                     {"", "B"}},
+        LyingSpooler{"NameBeforeTheBuffersStart",
+                     4,
+                     [](win::BYTE* buffer, win::DWORD, win::DWORD*) {
+                         point_first_record(buffer, kNameField, address(buffer, -1));
+                     },
+                     {kListedB},
+                     {"", "B"}},
+        LyingSpooler{"NameWithoutItsNul",
+                     4,
+                     [](win::BYTE* buffer, win::DWORD size, win::DWORD*) {
+                         buffer[size - 1] = 'x';  // "A" and its NUL are the buffer's last bytes
+                     },
+                     {kListedB},
+                     {"Ax", "B"}},
+        LyingSpooler{"PortAtTheBuffersEnd",
+                     2,
+                     [](win::BYTE* buffer, win::DWORD size, win::DWORD*) {
+                         point_first_record(buffer, kPortField, address(buffer, size));
+                     },
+                     {{"A", "", "LOCAL", "DA"}, kListedB},
+                     {"A", "B"}},
+        LyingSpooler{"PortBeforeTheBuffersStart",
+                     2,
+                     [](win::BYTE* buffer, win::DWORD, win::DWORD*) {
+                         point_first_record(buffer, kPortField, address(buffer, -8));
+                     },
+                     {{"A", "", "LOCAL", "DA"}, kListedB},
+                     {"A", "B"}},
+        LyingSpooler{"PortWithoutItsNul",
+                     2,
+                     [](win::BYTE* buffer, win::DWORD size, win::DWORD*) {
+                         std::memcpy(buffer + size - 3, "LPT", 3);
+                         point_first_record(buffer, kPortField, address(buffer, size - 3));
+                     },
+                     {{"A", "LPT", "LOCAL", "DA"}, kListedB},
+                     {"A", "B"}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 class PrinterListMemory : public PrinterListTest, public testing::WithParamInterface<int> {};
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fake/fake_windows.h"
-#include "files/marker_content.h"
 #include "mirdal.h"
 
 namespace mirdal {
@@ -19,17 +18,22 @@ namespace {
 using testing::ElementsAre;
 using testing::StartsWith;
 
-const std::string kMarker = kMarkerFileName;
+const std::string kMarker = "C:MATRIX.IMP";
 
-// The marker file's bytes for these facts: the text and its end-of-file byte.
-std::string marker_file(int width, int height, int colours, const std::string& port) {
-    return marker_content(width, height, colours, port) + "\x1A";
+// The marker file's bytes, laid out from the field texts as given: the labels, the line ends and
+// the end-of-file byte.
+std::string marker_file(const std::string& width, const std::string& height,
+                        const std::string& colours, const std::string& port) {
+    return "Largura:" + width + "\r\nAltura.:" + height + "\r\nCores..:" + colours +
+           "\r\nPorta..: " + port + "\x1A";
 }
 
-fake::Printer listed(std::string name, std::string port) {
+fake::Printer listed(std::string name, std::string port,
+                     win::DWORD attributes = win::kPrinterAttributeLocal) {
     fake::Printer printer;
     printer.name = std::move(name);
     printer.port = std::move(port);
+    printer.attributes = attributes;
     return printer;
 }
 
@@ -91,7 +95,7 @@ struct VerdictCase {
     int width;
     int height;
     int colours;
-    bool matrix;
+    std::string marker;  // "(none)": not a matrix printer
 };
 
 void PrintTo(const VerdictCase& c, std::ostream* out) { *out << c.what; }
@@ -103,28 +107,37 @@ TEST_P(ProbeVerdict, WritesOrRemovesTheMarkerFile) {
     matrix_world(c.port, c.width, c.height, c.colours);
     old_marker();
     EXPECT_EQ(run_probe(windows).status, 0);
-    EXPECT_EQ(marker(), c.matrix ? marker_file(c.width, c.height, c.colours, c.port) : "(none)");
+    EXPECT_EQ(marker(), c.marker);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, ProbeVerdict,
-    testing::Values(VerdictCase{"ColoursMinusOne", "LPT1:", 850, 1100, -1, true},
-                    VerdictCase{"ColoursTwo", "LPT1:", 850, 1100, 2, true},
-                    VerdictCase{"ColoursThree", "LPT1:", 850, 1100, 3, false},
-                    VerdictCase{"Width999", "LPT1:", 999, 1100, 2, true},
-                    VerdictCase{"Width1000", "LPT1:", 1000, 1100, 2, false},
-                    VerdictCase{"Height1999", "LPT1:", 850, 1999, 2, true},
-                    VerdictCase{"Height2000", "LPT1:", 850, 2000, 2, false},
-                    VerdictCase{"NegativeValues", "LPT1:", -5, -7, -100, true},
-                    VerdictCase{"PortLptAlone", "LPT", 850, 1100, 2, true},
-                    VerdictCase{"PortLowerCase", "lpt1:", 850, 1100, 2, true},
-                    VerdictCase{"PortMixedCase", "LpT9", 850, 1100, 2, true},
-                    VerdictCase{"PoolLptFirst", "LPT1:,LPT2:", 850, 1100, 2, true},
-                    VerdictCase{"PoolComFirst", "COM1:,LPT1:", 850, 1100, 2, false},
-                    VerdictCase{"PortTooShort", "LP", 850, 1100, 2, false},
-                    VerdictCase{"PortEmpty", "", 850, 1100, 2, false},
-                    VerdictCase{"PortLeadingBlank", " LPT1:", 850, 1100, 2, false},
-                    VerdictCase{"PortCom", "COM1:", 850, 1100, 2, false}),
+    testing::Values(VerdictCase{"ColoursMinusOne", "LPT1:", 850, 1100, -1,
+                                marker_file("  850", " 1100", " -1", "LPT1:")},
+                    VerdictCase{"ColoursTwo", "LPT1:", 850, 1100, 2,
+                                marker_file("  850", " 1100", "  2", "LPT1:")},
+                    VerdictCase{"ColoursThree", "LPT1:", 850, 1100, 3, "(none)"},
+                    VerdictCase{"Width999", "LPT1:", 999, 1100, 2,
+                                marker_file("  999", " 1100", "  2", "LPT1:")},
+                    VerdictCase{"Width1000", "LPT1:", 1000, 1100, 2, "(none)"},
+                    VerdictCase{"Height1999", "LPT1:", 850, 1999, 2,
+                                marker_file("  850", " 1999", "  2", "LPT1:")},
+                    VerdictCase{"Height2000", "LPT1:", 850, 2000, 2, "(none)"},
+                    VerdictCase{"NegativeValues", "LPT1:", -5, -7, -100,
+                                marker_file("   -5", "   -7", "***", "LPT1:")},
+                    VerdictCase{"PortLptAlone", "LPT", 850, 1100, 2,
+                                marker_file("  850", " 1100", "  2", "LPT")},
+                    VerdictCase{"PortLowerCase", "lpt1:", 850, 1100, 2,
+                                marker_file("  850", " 1100", "  2", "lpt1:")},
+                    VerdictCase{"PortMixedCase", "LpT9", 850, 1100, 2,
+                                marker_file("  850", " 1100", "  2", "LpT9")},
+                    VerdictCase{"PoolLptFirst", "LPT1:,LPT2:", 850, 1100, 2,
+                                marker_file("  850", " 1100", "  2", "LPT1:,LPT2:")},
+                    VerdictCase{"PoolComFirst", "COM1:,LPT1:", 850, 1100, 2, "(none)"},
+                    VerdictCase{"PortTooShort", "LP", 850, 1100, 2, "(none)"},
+                    VerdictCase{"PortEmpty", "", 850, 1100, 2, "(none)"},
+                    VerdictCase{"PortLeadingBlank", " LPT1:", 850, 1100, 2, "(none)"},
+                    VerdictCase{"PortCom", "COM1:", 850, 1100, 2, "(none)"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // Which listed entry gives the default printer's port: only one named exactly as the default.
@@ -170,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         NameCase{"ShorterListedNameNeverMatches", {listed("Mat", "LPT1:")}, "Matrix", false},
         NameCase{"OtherLetterCaseNeverMatches", {listed("matrix", "LPT1:")}, "Matrix", false},
-        NameCase{"NoDefaultPrinterMatchesNothing", {listed("Matrix", "LPT1:")}, "", false}),
+        NameCase{"NoDefaultPrinterMatchesNothing", {listed("Matrix", "LPT1:")}, "", false},
+        // Listed only with the printer-connection bit: the probe lists connections too.
+        NameCase{"DefaultIsAPrinterConnection",
+                 {listed("\\\\SERVER\\Matrix", "LPT1:", win::kPrinterAttributeNetwork)},
+                 "\\\\SERVER\\Matrix",
+                 true}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Probe, FallbacksOfTheLayersDecideAsTheirValuesSay) {
@@ -178,7 +196,7 @@ TEST_F(Probe, FallbacksOfTheLayersDecideAsTheirValuesSay) {
     windows.printers.push_back(listed("Matrix", "LPT1:"));
     windows.default_printer = "Matrix";
     EXPECT_EQ(run_probe(windows).status, 0);
-    EXPECT_EQ(marker(), marker_file(0, 0, 0, "LPT1:"));
+    EXPECT_EQ(marker(), marker_file("    0", "    0", "  0", "LPT1:"));
     EXPECT_EQ(windows.count("StartDocA"), 0);
 
     // The default printer's entry unreadable (port "Error", no parallel port) or missing from the
@@ -222,7 +240,7 @@ TEST_F(Probe, MarkerFileOutcomesOfBothVerdicts) {
         int deletions;
     } cases[] = {
         {"matrix replaces an older, longer file", true, true, win::kFileAttributeNormal,
-         marker_file(850, 1100, 2, "LPT1:"), 0},
+         "Largura:  850\r\nAltura.: 1100\r\nCores..:  2\r\nPorta..: LPT1:\x1A", 0},
         {"matrix over a read-only file leaves it", true, true, win::kFileAttributeReadonly,
          "old marker from an earlier run", 0},
         {"matrix over a hidden file leaves it", true, true, win::kFileAttributeHidden,
@@ -259,7 +277,13 @@ TEST_F(Probe, MarkerFileOutcomesOfBothVerdicts) {
 TEST_F(Probe, ARunAsksEachThingOnceAndLetsGoOfTheJobAndDeviceBeforeTheMarkerFile) {
     windows.printers.push_back(listed("Laser", "USB001"));
     matrix_world("LPT1:");
+    // A driver whose own defaults are landscape and three copies: the run measures, and starts its
+    // job, in portrait with one copy.
+    windows.devices["Matrix"].default_orientation = win::kDmOrientLandscape;
+    windows.devices["Matrix"].default_copies = 3;
     EXPECT_EQ(run_probe(windows).status, 0);
+    EXPECT_THAT(windows.document_settings(), ElementsAre("orientation=1 copies=1"));
+    EXPECT_EQ(marker(), "Largura:  850\r\nAltura.: 1100\r\nCores..:  2\r\nPorta..: LPT1:\x1A");
 
     EXPECT_EQ(windows.count("EnumPrintersA"), 2);
     EXPECT_EQ(windows.count("GetPrinterA"), 4);    // a size query and a read per printer
@@ -290,6 +314,84 @@ TEST_F(Probe, ARunAsksEachThingOnceAndLetsGoOfTheJobAndDeviceBeforeTheMarkerFile
     EXPECT_LT(first("StartDocA"), first("AbortDoc"));
     EXPECT_LT(first("AbortDoc"), first("DeleteDC"));
     EXPECT_LT(first("DeleteDC"), first("CreateFileA"));
+}
+
+// Windows 9x names its default printer in the profile or, failing that, in the spooler's default
+// record, and lists printers at level 5: the verdict and the marker bytes are the same as on NT.
+TEST_F(Probe, WindowsNineXRunGivesTheSameVerdictAndBytes) {
+    const struct {
+        const char* what;
+        std::string profile_device;
+    } cases[] = {{"profile names it", "Matrix,EPSON9,LPT1:"}, {"spooler's default record", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::FakeWindows world;
+        world.set_version(win::kVerPlatformWin32Windows, 4, 10);
+        world.printers = {listed("Laser", "COM1:"), listed("Matrix", "lpt2:")};
+        world.default_printer = "Matrix";
+        world.profile["windows"]["device"] = c.profile_device;
+        fake::Device& device = world.devices["Matrix"];
+        device.physical_width = 612;
+        device.physical_height = 792;
+        device.num_colors = -1;
+        const Outcome result = run_probe(world);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out + result.err, "");
+        ASSERT_EQ(world.files.count(kMarker), 1u);
+        EXPECT_EQ(world.files.at(kMarker).bytes,
+                  "Largura:  612\r\nAltura.:  792\r\nCores..: -1\r\nPorta..: lpt2:\x1A");
+        ASSERT_FALSE(world.calls_of("EnumPrintersA").empty());
+        EXPECT_EQ(world.calls_of("EnumPrintersA").front().arguments,
+                  "flags=6 server=null level=5 size=0");
+        EXPECT_EQ(world.count("LoadLibraryA"), 0);
+    }
+}
+
+// With no default printer the device context is asked for the name "" (the printer object asks
+// for the default once more first), no entry's port is taken, and an old marker file goes.
+TEST_F(Probe, NoDefaultPrinterAsksForADeviceContextOnTheEmptyName) {
+    windows.printers.push_back(listed("Matrix", "LPT1:"));
+    windows.devices["Matrix"] = fake::Device{};
+    old_marker();
+    const Outcome result = run_probe(windows);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out + result.err, "");
+    std::vector<std::string> dc_names;
+    for (const auto& call : windows.calls_of("CreateDCA")) dc_names.push_back(call.arguments);
+    EXPECT_THAT(dc_names, ElementsAre("\"\" \"\" null null"));
+    EXPECT_EQ(windows.count("GetDefaultPrinterA"), 2);
+    EXPECT_EQ(windows.count("StartDocA"), 0);
+    EXPECT_EQ(marker(), "(none)");
+}
+
+// Memory running out inside the program (a text or a list that cannot grow) ends the run as a
+// refused working buffer does, wherever it happens: status 1, one line, marker file untouched,
+// nothing left open.
+TEST_F(Probe, MemoryRunningOutAnywhereEndsTheRunWithStatusOne) {
+    const struct {
+        const char* function;
+        int occurrence;
+    } places[] = {{"EnumPrintersA", 2}, {"GetPrinterA", 2},  {"GetDefaultPrinterA", 1},
+                  {"CreateDCA", 1},     {"GetTextFaceA", 1}, {"GetModuleFileNameA", 1},
+                  {"StartDocA", 1},     {"AbortDoc", 1}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.function);
+        fake::FakeWindows world;
+        world.printers = {listed("Laser", "USB001"), listed("Matrix", "LPT1:")};
+        world.default_printer = "Matrix";
+        world.devices["Matrix"] = fake::Device{};
+        world.files[kMarker] = {.bytes = "old"};
+        world.run_out_of_memory_in(place.function, place.occurrence);
+        const Outcome result = run_probe(world);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "mirdal: out of memory\n");
+        EXPECT_EQ(world.files.at(kMarker).bytes, "old");
+        EXPECT_EQ(world.count("FindFirstFileA") + world.count("CreateFileA"), 0);
+        for (const char* kind : {"printer", "dc", "font", "library"}) {
+            EXPECT_EQ(world.open_handles(kind), 0) << kind;
+        }
+    }
 }
 
 // Exhausted memory at any working buffer of a run ends it there: status 1, one line on standard

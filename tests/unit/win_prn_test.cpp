@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,9 @@ TEST_F(PrinterObject, NoDeviceContextGivesTheFailedStateWithOnlyTheOpenAttempted
 }
 
 TEST_F(PrinterObject, CreateSetsPortraitAndOneCopyThenMeasuresAndMakesTheDefaultFont) {
+    // The driver's own defaults are another orientation and another count of copies.
+    windows.devices["Matrix"].default_orientation = win::kDmOrientLandscape;
+    windows.devices["Matrix"].default_copies = 3;
     WIN_PRN printer(windows);
     printer.NEW("Matrix");
     EXPECT_TRUE(printer.CREATE());
@@ -168,6 +173,10 @@ TEST_F(PrinterObject, CreateSetsPortraitAndOneCopyThenMeasuresAndMakesTheDefault
     EXPECT_EQ(printer.CharHeight, 15);
     EXPECT_EQ(printer.FontName, "Courier");  // the face the device uses, not the one asked for
     EXPECT_EQ(windows.open_handles("printer"), 0);
+
+    // The device context itself now prints portrait, one copy.
+    ASSERT_TRUE(printer.STARTDOC("job"));
+    EXPECT_THAT(windows.document_settings(), ElementsAre("orientation=1 copies=1"));
 }
 
 TEST_F(PrinterObject, CapabilitiesAreStoredAsTheDeviceAnswersThem) {
@@ -185,7 +194,38 @@ TEST_F(PrinterObject, CapabilitiesAreStoredAsTheDeviceAnswersThem) {
     EXPECT_FALSE(printer.BitmapsOk);
 }
 
+// Whatever a driver reports, INT_MIN and INT_MAX included: the three measurements the verdict
+// rests on are kept as they are, and the margins and the character width reckoned from the
+// answers are held to the int range rather than overflowing.
+TEST_F(PrinterObject, ExtremeAnswersGiveMarginsHeldToTheIntRange) {
+    const struct {
+        int size, offset, margin;
+    } cases[] = {
+        {INT_MAX, -1, INT_MAX},      {INT_MAX, 0, INT_MAX},     {INT_MAX, 1, INT_MAX},
+        {INT_MIN, INT_MAX, INT_MIN}, {INT_MIN, 0, INT_MIN + 1}, {INT_MAX, INT_MIN, INT_MAX},
+        {-1, INT_MAX, INT_MIN + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " less " << c.offset);
+        fake::FakeWindows world;
+        fake::Device& device = world.devices["Matrix"];
+        device.physical_width = device.physical_height = c.size;
+        device.offset_x = device.offset_y = c.offset;
+        device.num_colors = INT_MIN;
+        device.text_ave_char_width = INT_MIN;
+        WIN_PRN printer(world);
+        printer.NEW("Matrix").CREATE();
+        EXPECT_EQ(printer.PAGEWIDTH(), c.size);
+        EXPECT_EQ(printer.PAGEHEIGHT(), c.size);
+        EXPECT_EQ(printer.NUMCOLORS(), INT_MIN);
+        EXPECT_EQ(printer.RightMargin, c.margin);
+        EXPECT_EQ(printer.BottomMargin, c.margin);
+        EXPECT_EQ(printer.CharWidth, INT_MAX);
+    }
+}
+
 TEST(PrinterSettings, LandscapeDefaultIsMeasuredInPortraitOnlyWhenTheSettingsTakeEffect) {
+    using Driver = void (*)(fake::Device&);
     const struct {
         const char* what;
         bool printer_opens;
@@ -194,6 +234,7 @@ TEST(PrinterSettings, LandscapeDefaultIsMeasuredInPortraitOnlyWhenTheSettingsTak
         int failing_occurrence;
         bool measured_in_portrait;
         int resets;
+        Driver driver = nullptr;  // how the driver's record differs from the one it sized
     } cases[] = {
         {"settings applied", true, 220, nullptr, 0, true, 1},
         {"printer does not open", false, 220, nullptr, 0, false, 0},
@@ -202,6 +243,15 @@ TEST(PrinterSettings, LandscapeDefaultIsMeasuredInPortraitOnlyWhenTheSettingsTak
         {"size too short for the members written", true, 40, nullptr, 0, false, 0},
         {"copy into the buffer fails", true, 220, "DocumentPropertiesA", 2, false, 0},
         {"reset refused", true, 220, "ResetDCA", 1, false, 1},
+        // GDI reads the record as long as it says it is; one longer than the buffer never goes.
+        {"size answer short of the record written", true, 200, nullptr, 0, false, 0},
+        {"record claims more private bytes than the buffer has", true, 220, nullptr, 0, false, 0,
+         [](fake::Device& d) { d.dm_driver_extra = 65; }},
+        {"public part short of the members written", true, 220, nullptr, 0, false, 0,
+         [](fake::Device& d) { d.dm_size = 60; }},
+        {"success without filling the buffer", true, 220, nullptr, 0, false, 0,
+         [](fake::Device& d) { d.fills_settings = false; }},
+        {"record shorter than the size asked for", true, 400, nullptr, 0, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +260,7 @@ TEST(PrinterSettings, LandscapeDefaultIsMeasuredInPortraitOnlyWhenTheSettingsTak
         fake::Device& device = windows.devices["Matrix"];
         device.default_orientation = win::kDmOrientLandscape;
         device.settings_size = c.settings_size;
+        if (c.driver) c.driver(device);
         if (c.failing_call) windows.fail(c.failing_call, c.failing_occurrence);
 
         WIN_PRN printer(windows);
@@ -220,6 +271,28 @@ TEST(PrinterSettings, LandscapeDefaultIsMeasuredInPortraitOnlyWhenTheSettingsTak
         EXPECT_EQ(windows.count("ClosePrinter"), c.printer_opens ? 1 : 0);
         EXPECT_EQ(windows.open_handles("printer"), 0);
     }
+}
+
+// A driver that answers success without writing leaves the buffer as the memory came: even when an
+// earlier user left a record there that would fit, it does not reach the device context.
+TEST(PrinterSettings, UnfilledBufferDoesNotPassForTheDriversRecord) {
+    fake::FakeWindows windows;
+    windows.printers.push_back({.name = "Matrix"});
+    fake::Device& device = windows.devices["Matrix"];
+    device.default_orientation = win::kDmOrientLandscape;
+    device.fills_settings = false;
+    win::DEVMODEA left_behind{};
+    left_behind.dmSize = sizeof left_behind;
+    left_behind.dmFields = 0x1 | 0x100;  // orientation and copies
+    left_behind.dmOrientation = win::kDmOrientPortrait;
+    left_behind.dmCopies = 1;
+    windows.stale_memory.resize(device.settings_size);
+    std::memcpy(windows.stale_memory.data(), &left_behind, sizeof left_behind);
+
+    WIN_PRN printer(windows);
+    printer.NEW("Matrix").CREATE();
+    EXPECT_EQ(windows.count("ResetDCA"), 0);
+    EXPECT_EQ(printer.PAGEWIDTH(), 1100);  // still the driver's landscape
 }
 
 TEST_F(PrinterObject, NoMemoryForTheSettingsEndsTheRunAndLeaksNothing) {
