@@ -24,7 +24,6 @@ const char kUsage[] =
     "  set-default NAME             make NAME the default printer\n"
     "  landscape NAME               store landscape as NAME's orientation\n"
     "  delete-printer NAME          remove the printer NAME\n"
-    "  jobs NAME                    print the number of jobs in NAME's queue\n"
     "  printers                     print every printer as NAME<TAB>PORT<TAB>DRIVER, one a line\n"
     "  default                      print the default printer's name (empty when there is none)\n"
     "  page NAME                    print the physical page width and height of a device context\n"
@@ -187,31 +186,6 @@ int delete_printer(const char* printer) {
     return DeletePrinter(opened.get()) ? 0 : fail("DeletePrinter");
 }
 
-int count_jobs(const char* printer) {
-    Printer opened;
-    if (!opened.open(printer, PRINTER_ACCESS_USE)) return fail("OpenPrinterA");
-    constexpr DWORD kEveryJob = 0xFFFFFFFF;
-    DWORD needed = 0;
-    DWORD returned = 0;
-    SetLastError(ERROR_SUCCESS);
-    if (EnumJobsA(opened.get(), 0, kEveryJob, 1, nullptr, 0, &needed, &returned)) {
-        std::printf("%lu\n", returned);
-        return 0;
-    }
-    // Wine's EnumJobsA lists no job at all: it fails without setting an error and sizes the list
-    // at 0. That answer is an empty queue; any other failure is a real one.
-    if (GetLastError() == ERROR_SUCCESS && needed == 0) {
-        std::printf("0\n");
-        return 0;
-    }
-    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return fail("EnumJobsA (size)");
-    std::vector<BYTE> jobs(needed);
-    if (!EnumJobsA(opened.get(), 0, kEveryJob, 1, jobs.data(), needed, &needed, &returned))
-        return fail("EnumJobsA");
-    std::printf("%lu\n", returned);
-    return 0;
-}
-
 int list_printers() {
     constexpr DWORD kWhich = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     DWORD needed = 0;
@@ -269,7 +243,6 @@ const Command kCommands[] = {
     {"set-default", 1, [](char** a) { return set_default(a[0]); }},
     {"landscape", 1, [](char** a) { return store_landscape(a[0]); }},
     {"delete-printer", 1, [](char** a) { return delete_printer(a[0]); }},
-    {"jobs", 1, [](char** a) { return count_jobs(a[0]); }},
     {"printers", 0, [](char**) { return list_printers(); }},
     {"default", 0, [](char**) { return print_default(); }},
     {"page", 1, [](char** a) { return print_page(a[0]); }},

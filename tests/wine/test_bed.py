@@ -22,10 +22,9 @@ class TestBed(unittest.TestCase):
                 ],
             )
             self.assertEqual(p.setup("default").stdout, b"Bed Matrix\n")
-            self.assertEqual(p.setup("jobs", "Bed Matrix").stdout, b"0\n")
-            failed = p.setup("jobs", "No Such Printer", check=False)
+            failed = p.setup("page", "No Such Printer", check=False)
             self.assertNotEqual(failed.returncode, 0)
-            self.assertIn(b"OpenPrinterA", failed.stderr)
+            self.assertIn(b"CreateDCA", failed.stderr)
 
             result = p.run("mirdal.exe")
             self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))

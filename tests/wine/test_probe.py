@@ -1,8 +1,8 @@
 """The whole of mirdal.exe on Wine's real spooler, PostScript driver and file system, under each
 platform family the program meets: a matrix printer on LPT1: leaves the marker file; a serial port,
 a 300 dpi page, printers with none of them the default and a machine with no printers remove it.
-Every run ends with status 0, says nothing, leaves the default printer's queue empty and sends
-nothing to a port, and arguments change nothing."""
+Every run ends with status 0, says nothing, aborts the one document it starts, and arguments change
+nothing."""
 
 import re
 import unittest
@@ -25,28 +25,19 @@ MATRIX_MARKER = b"Largura:  612\r\nAltura.:  792\r\nCores..: -1\r\nPorta..: LPT1
 # A marker file left by an earlier run on another printer, longer than the one a run writes.
 STALE_MARKER = b"Largura:  850\r\nAltura.: 1100\r\nCores..:  2\r\nPorta..: LPT2:,LPT3:\x1a"
 
-# The ports a printer of these tests could send bytes to. This Wine sends no job to a port at all
-# (it drops every job that ends normally, having no print processor), so their staying empty counts
-# only on a Wine that does; here the aborted job's spool file shows that nothing was printed.
-PORTS = ["lpt1", "com1"]
-
 DEFAULT_PRINTER_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows"
 
 TITLE = re.compile(rb"%%Title: (.*) \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\]")
 
 
 class ProbeRuns(unittest.TestCase):
-    """One prefix for the class; every run starts with the marker state its case names, an empty
-    spool directory and empty port files."""
+    """One prefix for the class; every run starts with the marker state its case names and an
+    empty spool directory."""
 
     @classmethod
     def setUpClass(cls):
         cls.prefix = Prefix().__enter__()
         try:
-            for port in PORTS:
-                device = cls.prefix.path / "dosdevices" / port
-                device.unlink(missing_ok=True)
-                device.symlink_to(cls.port_output(port))
             cls.add_printers()
         except BaseException:
             cls.tearDownClass()
@@ -59,10 +50,6 @@ class ProbeRuns(unittest.TestCase):
     @classmethod
     def add_printers(cls):
         pass
-
-    @classmethod
-    def port_output(cls, port):
-        return cls.prefix.path / f"{port}-output"
 
     @property
     def spool(self):
@@ -80,16 +67,12 @@ class ProbeRuns(unittest.TestCase):
             marker.unlink(missing_ok=True)
         else:
             marker.write_bytes(marker_before)
-        for port in PORTS:
-            self.port_output(port).write_bytes(b"")
         for spooled in self.spool.glob("*.SPL"):
             spooled.unlink()
 
         result = self.prefix.run("mirdal.exe", *arguments)
 
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-        for port in PORTS:
-            self.assertEqual(self.port_output(port).read_bytes(), b"", port)
         titles = [match.group(1) for spooled in self.spool.glob("*.SPL")
                   for match in [TITLE.fullmatch(line) for line in spooled.read_bytes().splitlines()]
                   if match]
@@ -141,11 +124,10 @@ class WithPrinters(ProbeRuns):
                         if default is None:
                             self.assertEqual(titles, [])
                             continue
-                        # The one document the run started, aborted: in the queue no longer, and
-                        # its spool file kept, which Wine deletes for a job that ends normally.
+                        # The one document the run started, aborted: its spool file is kept,
+                        # which Wine deletes for a job that ends normally.
                         self.assertEqual(len(titles), 1, titles)
                         self.assertTrue(titles[0].lower().endswith(b"\\mirdal.exe"), titles)
-                        self.assertEqual(self.prefix.setup("jobs", default).stdout, b"0\n")
 
 
 class WithoutPrinters(ProbeRuns):
