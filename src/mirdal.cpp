@@ -51,6 +51,22 @@ bool is_matrix_printer(const std::string& CPORT, int NCOR, int NLAR, int NALT) {
            NALT < 2000;
 }
 
+// A run that memory ends early leaves MAIN between the document's start and its end: the job must
+// not outlive the run in the printer's queue. (The printer object itself, dropped, only deletes its
+// device context.)
+class EndDocumentOnEarlyExit {
+public:
+    explicit EndDocumentOnEarlyExit(WIN_PRN& printer) : printer_(printer) {}
+    EndDocumentOnEarlyExit(const EndDocumentOnEarlyExit&) = delete;
+    EndDocumentOnEarlyExit& operator=(const EndDocumentOnEarlyExit&) = delete;
+    ~EndDocumentOnEarlyExit() {
+        if (printer_.Printing) printer_.ENDDOC();
+    }
+
+private:
+    WIN_PRN& printer_;
+};
+
 }  // namespace
 
 void MAIN(win::WindowsApi& api) {
@@ -61,6 +77,7 @@ void MAIN(win::WindowsApi& api) {
     const std::string CPRINTER = GETDEFAULTPRINTER(api);
     WIN_PRN printer(api);
     WIN_PRN& OPRINTER = printer.NEW(CPRINTER);
+    const EndDocumentOnEarlyExit end_document(OPRINTER);
     OPRINTER.CREATE();
     OPRINTER.STARTDOC();
     const int NLAR = OPRINTER.PAGEWIDTH();

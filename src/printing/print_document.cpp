@@ -75,8 +75,9 @@ bool WIN_PRN::STARTDOC(const std::string& name) { return start_document(name); }
 
 bool WIN_PRN::start_document(const std::string& name) {
     if (!WIN_STARTDOC(hPrinterDc.get(), name)) return false;
-    STARTPAGE();
+    // Open from here on, so that a run left during the page start still ends the document.
     Printing = true;
+    STARTPAGE();
     return true;
 }
 

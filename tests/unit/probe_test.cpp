@@ -373,7 +373,7 @@ TEST_F(Probe, MemoryRunningOutAnywhereEndsTheRunWithStatusOne) {
         int occurrence;
     } places[] = {{"EnumPrintersA", 2}, {"GetPrinterA", 2},  {"GetDefaultPrinterA", 1},
                   {"CreateDCA", 1},     {"GetTextFaceA", 1}, {"GetModuleFileNameA", 1},
-                  {"StartDocA", 1},     {"AbortDoc", 1}};
+                  {"StartDocA", 1},     {"StartPage", 1},    {"AbortDoc", 1}};
     for (const auto& place : places) {
         SCOPED_TRACE(place.function);
         fake::FakeWindows world;
@@ -391,6 +391,9 @@ TEST_F(Probe, MemoryRunningOutAnywhereEndsTheRunWithStatusOne) {
         for (const char* kind : {"printer", "dc", "font", "library"}) {
             EXPECT_EQ(world.open_handles(kind), 0) << kind;
         }
+        // A job that was started is aborted before its device context goes.
+        EXPECT_EQ(static_cast<std::size_t>(world.documents_aborted()),
+                  world.documents_started().size());
     }
 }
 
