@@ -20,6 +20,9 @@ const char kUsage[] =
     "  add-driver DRIVER PPD-PATH   install a PostScript driver DRIVER (wineps.drv) whose data\n"
     "                               file is the PPD at PPD-PATH, for the native environment and\n"
     "                               for \"Windows 4.0\"\n"
+    "  add-x86-driver DRIVER PPD-PATH  install the same driver for \"Windows NT x86\", where the\n"
+    "                               32-bit programs of a 64-bit Wine look for it; wineps.drv of\n"
+    "                               that width must already lie in its version-3 directory\n"
     "  add-printer NAME PORT DRIVER add a local printer NAME on PORT using DRIVER\n"
     "  set-default NAME             make NAME the default printer\n"
     "  landscape NAME               store landscape as NAME's orientation\n"
@@ -71,6 +74,7 @@ struct DriverEnvironment {
 };
 constexpr DriverEnvironment kNative{nullptr, 3};
 constexpr DriverEnvironment kWindows9x{"Windows 4.0", 0};
+constexpr DriverEnvironment kX86{"Windows NT x86", 3};
 
 const char kDriverModule[] = "wineps.drv";
 
@@ -239,6 +243,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"add-driver", 2, [](char** a) { return add_driver(a[0], a[1]); }},
+    {"add-x86-driver", 2, [](char** a) { return install_driver(kX86, a[0], a[1]); }},
     {"add-printer", 3, [](char** a) { return add_printer(a[0], a[1], a[2]); }},
     {"set-default", 1, [](char** a) { return set_default(a[0]); }},
     {"landscape", 1, [](char** a) { return store_landscape(a[0]); }},

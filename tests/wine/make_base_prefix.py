@@ -59,19 +59,26 @@ def main():
     if not tool.is_file():
         sys.exit(f"make_base_prefix: no {tool}; build the win64 preset first")
 
+    if make_unless_current(prefix, inputs_digest(tool), lambda fresh: make(fresh, tool)):
+        print(f"made base prefix {prefix} with drivers for {', '.join(winebed.ppd_names())}")
+    else:
+        print(f"base prefix {prefix} is up to date")
+
+
+def make_unless_current(prefix, digest, make_prefix):
+    """Keeps `prefix` when it was made from what `digest` sums up; otherwise has make_prefix(path)
+    make it anew and gives True. Copies that killed test processes left behind are removed."""
     winebed.remove_stale_copies(prefix)
-    digest = inputs_digest(tool)
     stamp = prefix / STAMP
     if stamp.is_file() and stamp.read_text() == digest:
-        print(f"base prefix {prefix} is up to date")
-        return
+        return False
 
     # Made beside its place and moved there whole, so a broken attempt never passes for a prefix.
     fresh = prefix.with_name(prefix.name + ".new")
     shutil.rmtree(fresh, ignore_errors=True)
     fresh.parent.mkdir(parents=True, exist_ok=True)
     try:
-        make(fresh, tool)
+        make_prefix(fresh)
         (fresh / STAMP).write_text(digest)
     except BaseException:
         winebed.stop_server(fresh)
@@ -79,7 +86,7 @@ def main():
         raise
     shutil.rmtree(prefix, ignore_errors=True)
     fresh.rename(prefix)
-    print(f"made base prefix {prefix} with drivers for {', '.join(winebed.ppd_names())}")
+    return True
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ no printer, and a document started and aborted that leaves nothing in the queue 
 import re
 import unittest
 
+import winebed
 from winebed import Prefix
 
 DEFAULT_NAME = re.compile(rb"(.*) \[(\d\d)/(\d\d)/(\d\d) - (\d\d):(\d\d):(\d\d)\]")
@@ -67,8 +68,8 @@ class PrinterObject(unittest.TestCase):
         self.assertEqual({field: record[field] for field in expected}, expected)
 
     def test_started_and_aborted_document_leaves_nothing_behind(self):
-        spool = self.prefix.drive_c / "windows" / "system32" / "spool" / "printers"
-        spooled_before = set(spool.glob("*.SPL"))
+        for spooled in self.prefix.spool.glob("*.SPL"):
+            spooled.unlink()
 
         steps = self.driver("Matrix 72", "document")
         record = dict(steps)
@@ -77,20 +78,20 @@ class PrinterObject(unittest.TestCase):
                           ("Printing", b"false")])
 
         # Kept for an aborted job only: Wine deletes the spool file of one that ends normally.
-        spooled = set(spool.glob("*.SPL")) - spooled_before
-        self.assertEqual(len(spooled), 1)
-        titles = [line for line in spooled.pop().read_bytes().splitlines()
-                  if line.startswith(b"%%Title: ")]
+        self.assertEqual(len(list(self.prefix.spool.glob("*.SPL"))), 1)
+        titles = self.prefix.spooled_titles()
         self.assertEqual(len(titles), 1)
-        title = titles[0][len(b"%%Title: "):]
-        match = DEFAULT_NAME.fullmatch(title)
-        self.assertIsNotNone(match, title)
-        self.assertEqual(match.group(1), record["path"])
-        self.assertTrue(record["path"].lower().endswith(b"\\printer_object_driver.exe"),
-                        record["path"])
-        month, day, _, hour, minute, second = (int(group) for group in match.groups()[1:])
-        self.assertTrue(1 <= month <= 12 and 1 <= day <= 31, title)
-        self.assertTrue(hour < 24 and minute < 60 and second < 60, title)
+        title = titles[0]
+        path = winebed.windows_path(winebed.win64_dir() / "printer_object_driver.exe").encode()
+        self.assertEqual(record["path"], path)
+        self.assertIsNotNone(winebed.document_title(path).fullmatch(title), title)
+        # Wine's PostScript driver keeps only the start of a long name; where the whole name fits,
+        # its date and time are read back too.
+        if len(path) + len(winebed.DATE_STAMP) <= winebed.TITLE_BYTES:
+            match = DEFAULT_NAME.fullmatch(title)
+            month, day, _, hour, minute, second = (int(group) for group in match.groups()[1:])
+            self.assertTrue(1 <= month <= 12 and 1 <= day <= 31, title)
+            self.assertTrue(hour < 24 and minute < 60 and second < 60, title)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ Every run ends with status 0, says nothing, aborts the one document it starts, a
 nothing."""
 
 import re
+import shutil
 import unittest
 
 import winebed
@@ -26,8 +27,6 @@ MATRIX_MARKER = b"Largura:  612\r\nAltura.:  792\r\nCores..: -1\r\nPorta..: LPT1
 STALE_MARKER = b"Largura:  850\r\nAltura.: 1100\r\nCores..:  2\r\nPorta..: LPT2:,LPT3:\x1a"
 
 DEFAULT_PRINTER_KEY = r"HKCU\Software\Microsoft\Windows NT\CurrentVersion\Windows"
-
-TITLE = re.compile(rb"%%Title: (.*) \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\]")
 
 
 class ProbeRuns(unittest.TestCase):
@@ -51,15 +50,14 @@ class ProbeRuns(unittest.TestCase):
     def add_printers(cls):
         pass
 
-    @property
-    def spool(self):
-        return self.prefix.drive_c / "windows" / "system32" / "spool" / "printers"
+    def assertTitle(self, title, pattern):
+        self.assertIsNotNone(pattern.fullmatch(title), f"{title!r} is not {pattern.pattern!r}")
 
     def use_version(self, version):
         self.prefix.set_version(version)
         self.assertEqual(self.prefix.setup("version").stdout, REPORTED_VERSIONS[version])
 
-    def probe(self, marker_before, arguments):
+    def probe(self, marker_before, arguments, exe="mirdal.exe"):
         """Runs mirdal.exe from the given marker state and checks what every run must do; gives
         the marker file's bytes afterwards and the titles of the documents spooled."""
         marker = self.prefix.drive_c / "MATRIX.IMP"
@@ -67,16 +65,13 @@ class ProbeRuns(unittest.TestCase):
             marker.unlink(missing_ok=True)
         else:
             marker.write_bytes(marker_before)
-        for spooled in self.spool.glob("*.SPL"):
+        for spooled in self.prefix.spool.glob("*.SPL"):
             spooled.unlink()
 
-        result = self.prefix.run("mirdal.exe", *arguments)
+        result = self.prefix.run(exe, *arguments)
 
         self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
-        titles = [match.group(1) for spooled in self.spool.glob("*.SPL")
-                  for match in [TITLE.fullmatch(line) for line in spooled.read_bytes().splitlines()]
-                  if match]
-        return self.prefix.marker(), titles
+        return self.prefix.marker(), self.prefix.spooled_titles()
 
 
 class WithPrinters(ProbeRuns):
@@ -102,6 +97,7 @@ class WithPrinters(ProbeRuns):
         self.assertEqual(self.prefix.setup("default").stdout, b"\n")
 
     def test_verdict_recorded_in_the_marker_file(self):
+        mirdal_path = winebed.windows_path(winebed.win64_dir() / "mirdal.exe").encode()
         # With no default printer no device context opens and the measurements are all 0, and the
         # first listed printer is on LPT1:, so taking its port would give a matrix verdict. Only
         # the default printer's own entry gives the port, and there is none.
@@ -127,7 +123,33 @@ class WithPrinters(ProbeRuns):
                         # The one document the run started, aborted: its spool file is kept,
                         # which Wine deletes for a job that ends normally.
                         self.assertEqual(len(titles), 1, titles)
-                        self.assertTrue(titles[0].lower().endswith(b"\\mirdal.exe"), titles)
+                        self.assertTitle(titles[0], winebed.document_title(mirdal_path))
+
+    def test_document_name_cut_where_the_driver_cuts_it(self):
+        # The driver keeps 128 bytes of the name: a program near the root keeps its date stamp,
+        # one deep in the file system (here 160 bytes of path) only the start of its path.
+        self.make_default("Matrix LPT")
+        self.use_version("win10")
+        folders = [f"deep-folder-number-{n}" for n in range(1, 8)]
+        deep = self.prefix.drive_c.joinpath(*folders, "mirdal.exe")
+        deep.parent.mkdir(parents=True)
+        short = self.prefix.drive_c / "m.exe"
+        for copy in [short, deep]:
+            shutil.copy2(winebed.win64_dir() / "mirdal.exe", copy)
+        deep_path = ("C:\\" + "\\".join(folders) + "\\mirdal.exe").encode()
+        self.assertEqual(len(deep_path), 160)
+
+        for exe, windows_path, title in [
+                (short, b"C:\\m.exe",
+                 re.compile(rb"C:\\m\.exe \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\]")),
+                (deep, deep_path, re.compile(re.escape(deep_path[:128])))]:
+            with self.subTest(path=windows_path):
+                marker, titles = self.probe(None, (), exe=exe)
+                self.assertEqual(marker, MATRIX_MARKER)
+                self.assertEqual(len(titles), 1, titles)
+                self.assertTitle(titles[0], title)
+                # What the other title checks rely on, at either depth.
+                self.assertTitle(titles[0], winebed.document_title(windows_path))
 
 
 class WithoutPrinters(ProbeRuns):

@@ -10,16 +10,24 @@ or marker files.
         result = p.run("mirdal.exe")
         marker = p.marker()
 
+A `Prefix(wow64=True)` is a copy of the WoW64 prefix instead, in which `run_32bit` runs a 32-bit
+program through the emulated 32-bit Wine (wine32.py).
+
 Where things are comes from the environment, which CTest sets:
-  MIRDAL_WIN64_DIR    the win64 build directory: mirdal.exe, wine_setup.exe and the layer drivers
-  MIRDAL_BASE_PREFIX  the base prefix that make_base_prefix.py prepared
+  MIRDAL_WIN64_DIR     the win64 build directory: mirdal.exe, wine_setup.exe and the layer drivers
+  MIRDAL_BASE_PREFIX   the base prefix that make_base_prefix.py prepared
+  MIRDAL_WOW64_PREFIX  the WoW64 prefix that make_wow64_prefix.py prepared
+  MIRDAL_WINE32_DIR    the 32-bit Wine that make_wow64_prefix.py unpacked
 """
 
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
+
+import wine32
 
 PPD_DIR = pathlib.Path(__file__).resolve().parent / "ppd"
 
@@ -36,6 +44,12 @@ VERSIONS = frozenset({
     "winxp64", "winxp", "win2k", "nt40", "nt351", "winme", "win98", "win95", "win31",
 })
 
+# Wine's PostScript driver writes at most this many bytes of a document's name into the spool
+# file's %%Title: line, so a program deep in the file system has its name cut there.
+TITLE_BYTES = 128
+
+# The date stamp behind the program's path in the default document name; # stands for a digit.
+DATE_STAMP = b" [##/##/## - ##:##:##]"
 
 
 class WineError(RuntimeError):
@@ -143,6 +157,14 @@ def _process_is_alive(pid):
     return True
 
 
+def document_title(path):
+    """The pattern of the %%Title: line of a default-named document of the program at `path` (its
+    Windows name, bytes): the whole name, or exactly its first TITLE_BYTES bytes."""
+    atoms = [re.escape(path[i:i + 1]) for i in range(len(path))]
+    atoms += [rb"\d" if byte == ord("#") else re.escape(bytes([byte])) for byte in DATE_STAMP]
+    return re.compile(b"".join(atoms[:TITLE_BYTES]))
+
+
 def win64_dir():
     return environment_path("MIRDAL_WIN64_DIR")
 
@@ -166,14 +188,20 @@ def _check(result, what):
 class Prefix:
     """A private Wine prefix, copied from the base prefix on entry and deleted on exit."""
 
-    def __init__(self):
+    def __init__(self, wow64=False):
+        self._wow64 = wow64
         self._root = None
         self.path = None
 
     def __enter__(self):
-        base = environment_path("MIRDAL_BASE_PREFIX")
+        if self._wow64:
+            base = environment_path("MIRDAL_WOW64_PREFIX")
+            maker = "wine_release_exe_bed"
+        else:
+            base = environment_path("MIRDAL_BASE_PREFIX")
+            maker = "wine_base_prefix"
         if not (base / "system.reg").is_file():
-            raise WineError(f"no base prefix at {base}; the wine_base_prefix test makes it")
+            raise WineError(f"no base prefix at {base}; the {maker} test makes it")
         parent = copies_dir(base)
         parent.mkdir(parents=True, exist_ok=True)
         self._root = pathlib.Path(tempfile.mkdtemp(prefix=f"prefix-{os.getpid()}-", dir=parent))
@@ -204,6 +232,17 @@ class Prefix:
     def drive_c(self):
         return self.path / "drive_c"
 
+    @property
+    def spool(self):
+        """Where Wine keeps the spool files of jobs; it keeps those of aborted jobs only."""
+        return self.drive_c / "windows" / "system32" / "spool" / "printers"
+
+    def spooled_titles(self):
+        """The %%Title: lines of the spool files there, without their label."""
+        label = b"%%Title: "
+        return [line[len(label):] for spooled in sorted(self.spool.glob("*.SPL"))
+                for line in spooled.read_bytes().splitlines() if line.startswith(label)]
+
     def run(self, exe, *args, timeout=RUN_TIMEOUT):
         """Runs a Windows program in this prefix and gives its subprocess.CompletedProcess (bytes
         stdout and stderr). `exe` is a file name in the win64 build directory or an absolute path.
@@ -212,9 +251,22 @@ class Prefix:
         program = pathlib.Path(exe)
         if not program.is_absolute():
             program = win64_dir() / program
+        return self._start("wine", program, args, timeout)
+
+    def run_32bit(self, exe, *args, timeout=RUN_TIMEOUT):
+        """Runs a 32-bit Windows program, given by its absolute path, through the 32-bit Wine, as
+        `run` does. Only a WoW64 prefix has what such a program needs."""
+        if not self._wow64:
+            raise WineError("a 32-bit program needs Prefix(wow64=True)")
+        loader = wine32.Runtime(environment_path("MIRDAL_WINE32_DIR")).loader
+        if not loader.is_file():
+            raise WineError(f"no 32-bit Wine loader {loader}; make_wow64_prefix.py makes it")
+        return self._start(loader, pathlib.Path(exe), args, timeout)
+
+    def _start(self, loader, program, args, timeout):
         if not program.is_file():
             raise WineError(f"no program {program}")
-        return wine_call(self.path, ["wine", program, *args], cwd=self._root, timeout=timeout)
+        return wine_call(self.path, [loader, program, *args], cwd=self._root, timeout=timeout)
 
     def setup(self, *args, check=True):
         """Runs the bed's wine_setup.exe with these arguments (see `wine_setup.exe --help`). A
