@@ -62,7 +62,8 @@ class ReleaseExe(unittest.TestCase):
 
                 result = self.prefix.run_32bit(self.exe)
 
-                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+                self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""),
+                                 result.stderr.decode(errors="replace"))
                 # A device context that fails to open gives a file of the same size, so the whole
                 # bytes are compared.
                 self.assertEqual(self.prefix.marker(), marker_after)
