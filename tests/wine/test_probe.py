@@ -33,9 +33,12 @@ class ProbeRuns(unittest.TestCase):
     """One prefix for the class; every run starts with the marker state its case names and an
     empty spool directory."""
 
+    # A class that runs a 32-bit exe needs a WoW64 prefix.
+    WOW64 = False
+
     @classmethod
     def setUpClass(cls):
-        cls.prefix = Prefix().__enter__()
+        cls.prefix = Prefix(wow64=cls.WOW64).__enter__()
         try:
             cls.add_printers()
         except BaseException:
@@ -50,12 +53,27 @@ class ProbeRuns(unittest.TestCase):
     def add_printers(cls):
         pass
 
+    def make_default(self, name):
+        # Set while the prefix reports an NT version, where Wine's spooler is surest.
+        self.prefix.set_version("win10")
+        if name is not None:
+            self.prefix.setup("set-default", name)
+            return
+        # Wine keeps the default printer in this one value, for the spooler and the profile alike.
+        command = ["wine", "reg", "delete", DEFAULT_PRINTER_KEY, "/v", "Device", "/f"]
+        result = winebed.wine_call(self.prefix.path, command)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.prefix.setup("default").stdout, b"\n")
+
     def assertTitle(self, title, pattern):
         self.assertIsNotNone(pattern.fullmatch(title), f"{title!r} is not {pattern.pattern!r}")
 
     def use_version(self, version):
         self.prefix.set_version(version)
         self.assertEqual(self.prefix.setup("version").stdout, REPORTED_VERSIONS[version])
+
+    def start(self, exe, arguments):
+        return self.prefix.run(exe, *arguments)
 
     def probe(self, marker_before, arguments, exe="mirdal.exe"):
         """Runs mirdal.exe from the given marker state and checks what every run must do; gives
@@ -68,9 +86,10 @@ class ProbeRuns(unittest.TestCase):
         for spooled in self.prefix.spool.glob("*.SPL"):
             spooled.unlink()
 
-        result = self.prefix.run(exe, *arguments)
+        result = self.start(exe, arguments)
 
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""),
+                         result.stderr.decode(errors="replace"))
         return self.prefix.marker(), self.prefix.spooled_titles()
 
 
@@ -83,18 +102,6 @@ class WithPrinters(ProbeRuns):
         cls.prefix.add_printer("Matrix LPT", port="LPT1:", ppd="matrix72", default=False)
         cls.prefix.add_printer("Matrix COM", port="COM1:", ppd="matrix72", default=False)
         cls.prefix.add_printer("Laser LPT", port="LPT1:", ppd="matrix300", default=False)
-
-    def make_default(self, name):
-        # Set while the prefix reports an NT version, where Wine's spooler is surest.
-        self.prefix.set_version("win10")
-        if name is not None:
-            self.prefix.setup("set-default", name)
-            return
-        # Wine keeps the default printer in this one value, for the spooler and the profile alike.
-        command = ["wine", "reg", "delete", DEFAULT_PRINTER_KEY, "/v", "Device", "/f"]
-        result = winebed.wine_call(self.prefix.path, command)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.prefix.setup("default").stdout, b"\n")
 
     def test_verdict_recorded_in_the_marker_file(self):
         mirdal_path = winebed.windows_path(winebed.win64_dir() / "mirdal.exe").encode()
