@@ -29,7 +29,7 @@ WINE_PACKAGES = ("wine32", "libwine")
 LIBRARY_PACKAGES = ("libc6", "libgcc-s1", "libstdc++6", "libfreetype6", "libfontconfig1",
                     "libpng16-16", "libbrotli1", "zlib1g", "libbz2-1.0", "libexpat1", "libuuid1")
 
-# The emulator package (qemu-i386 is a static program in it) and the suite it comes from.
+# The emulator's package, taken from the release's backports; its qemu-i386 is a static program.
 EMULATOR_PACKAGE = "qemu-user"
 
 # Wine's PE build of zlib, which Debian ships apart from Wine.
