@@ -32,7 +32,6 @@ def inputs_digest(tool, base, runtime):
 def make(prefix, base, runtime, tool):
     subprocess.run(["cp", "-a", str(base), str(prefix)], check=True, stdin=subprocess.DEVNULL,
                    timeout=winebed.RUN_TIMEOUT)
-    (prefix / make_base_prefix.STAMP).unlink()
     windows = prefix / "drive_c" / "windows"
     # Linked, not copied: they are half a gigabyte, and every test copies the prefix.
     for dll in sorted(runtime.builtin_dlls.iterdir()):

@@ -76,8 +76,9 @@ class ProbeRuns(unittest.TestCase):
         return self.prefix.run(exe, *arguments)
 
     def probe(self, marker_before, arguments, exe="mirdal.exe"):
-        """Runs mirdal.exe from the given marker state and checks what every run must do; gives
-        the marker file's bytes afterwards and the titles of the documents spooled."""
+        """Runs the program (mirdal.exe unless another is named) from the given marker state and
+        checks what every run must do; gives the marker file's bytes afterwards and the titles of
+        the documents spooled."""
         marker = self.prefix.drive_c / "MATRIX.IMP"
         if marker_before is None:
             marker.unlink(missing_ok=True)
