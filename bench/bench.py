@@ -14,6 +14,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "wine"))
+import launch  # noqa: E402
 import winebed  # noqa: E402
 
 # What every timed probe run writes: Wine's PostScript driver on the 72 dpi Letter PPD.
@@ -35,7 +36,7 @@ def main():
         # The first run starts Wine's services for the prefix; the warm-up runs absorb what is left.
         result = prefix.run("mirdal.exe")
         if (result.returncode, result.stdout, result.stderr) != (0, b"", b""):
-            sys.exit(f"bench: mirdal.exe failed: {result}")
+            sys.exit(f"bench: mirdal.exe failed:\n{winebed.describe(result)}")
         check_marker(prefix, "after the first run")
 
         # Every probe run starts with no marker file, so each one writes it; the idle exe needs no
@@ -48,7 +49,8 @@ def main():
             exe = shlex.quote(str(win64 / f"{name}.exe"))
             command += ["--prepare", prepare, "--command-name", name, f"wine {exe}"]
         environment = {**os.environ, **winebed.wine_environment(prefix.path)}
-        subprocess.run(command, env=environment, stdin=subprocess.DEVNULL, check=True)
+        subprocess.run(launch.fixed_layout(command), env=environment, stdin=subprocess.DEVNULL,
+                       check=True)
         check_marker(prefix, "after the timed runs")
 
     results = {r["command"]: r for r in json.loads(report.read_text())["results"]}

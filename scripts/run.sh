@@ -12,8 +12,23 @@ cmake --build --preset win64
 build=$PWD/build/win64
 prefix=$PWD/build/run-prefix
 printer="MIRDAL Sample Matrix"
-export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Wine's errors on memory stay on: a good run has none, and they alone tell why a start that could
+# not lay out its memory ended.
+export WINEPREFIX=$prefix WINEDEBUG=-all,err+virtual WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+
+# Every Wine process starts with address-space randomisation off (the personality is inherited by
+# the wineserver and Wine's services): Debian's 64-bit Wine has no preloader, and now and then the
+# kernel puts the loader's heap on the page where Wine maps its shared user data, 0x7ffe0000, and
+# the start ends with status 1. Where a sandbox refuses the personality, Wine runs as it is.
+fixed_layout=(setarch "$(uname -m)" --addr-no-randomize)
+if ! refusal=$("${fixed_layout[@]}" true 2>&1); then
+    echo "run.sh: ${fixed_layout[*]} is refused here ($refusal), so Wine runs with address-space" \
+        "randomisation on, and now and then a Wine start may end with status 1" >&2
+    fixed_layout=()
+fi
+wine_program=$(command -v wine)
+wine() { "${fixed_layout[@]}" "$wine_program" "$@"; }
 
 if [ ! -f "$prefix/.mirdal-run-prefix" ]; then
     echo "Making the Wine prefix $prefix"

@@ -15,6 +15,7 @@ import shutil
 import subprocess
 import sys
 
+import launch
 import winebed
 
 STAMP = ".mirdal-base"
@@ -23,27 +24,24 @@ STAMP = ".mirdal-base"
 def inputs_digest(tool):
     """What the prefix is made from: when any of it changes, the prefix is made anew."""
     digest = hashlib.sha256()
-    version = subprocess.run(["wine", "--version"], capture_output=True, stdin=subprocess.DEVNULL)
+    version = subprocess.run(launch.fixed_layout(["wine", "--version"]), capture_output=True,
+                             stdin=subprocess.DEVNULL)
     digest.update(version.stdout)
     here = pathlib.Path(__file__).resolve().parent
-    for path in [tool, here / "make_base_prefix.py", here / "winebed.py",
+    for path in [tool, here / "make_base_prefix.py", here / "winebed.py", here / "launch.py",
                  *sorted(winebed.PPD_DIR.glob("*.ppd"))]:
         digest.update(path.name.encode() + b"\0" + path.read_bytes())
     return digest.hexdigest()
 
 
-def check(result, what):
-    if result.returncode != 0:
-        sys.exit(f"make_base_prefix: {what} failed ({result.returncode}):\n"
-                 + result.stderr.decode(errors="replace"))
-
-
 def make(prefix, tool):
-    check(winebed.wine_call(prefix, ["wineboot", "-i"], timeout=300), "wineboot -i")
+    winebed.require_success(winebed.wine_call(prefix, ["wineboot", "-i"], timeout=300),
+                            "wineboot -i")
     for ppd in winebed.ppd_names():
         ppd_path = winebed.windows_path(winebed.PPD_DIR / f"{ppd}.ppd")
         command = ["wine", tool, "add-driver", winebed.driver_name(ppd), ppd_path]
-        check(winebed.wine_call(prefix, command), f"installing the driver for {ppd}")
+        winebed.require_success(winebed.wine_call(prefix, command),
+                                f"installing the driver for {ppd}")
     # The registry reaches the prefix's files only when its wineserver ends.
     winebed.stop_server(prefix)
 

@@ -45,8 +45,8 @@ def make(prefix, base, runtime, tool):
     for ppd in winebed.ppd_names():
         ppd_path = winebed.windows_path(winebed.PPD_DIR / f"{ppd}.ppd")
         command = ["wine", tool, "add-x86-driver", winebed.driver_name(ppd), ppd_path]
-        make_base_prefix.check(winebed.wine_call(prefix, command),
-                               f"installing the x86 driver for {ppd}")
+        winebed.require_success(winebed.wine_call(prefix, command),
+                                f"installing the x86 driver for {ppd}")
     winebed.stop_server(prefix)
 
 

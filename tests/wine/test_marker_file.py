@@ -5,6 +5,7 @@ read-only, hidden and system files, which Windows refuses, so those refusals are
 import shutil
 import unittest
 
+import winebed
 from winebed import Prefix
 
 EXAMPLE = bytes.fromhex(
@@ -38,7 +39,7 @@ class MarkerFile(unittest.TestCase):
 
     def driver(self, *args):
         result = self.prefix.run("files_driver.exe", *args)
-        self.assertEqual((result.returncode, result.stderr), (0, b""), args)
+        winebed.assert_clean_exit(self, result)
         return result.stdout.decode().strip()
 
     def write(self, width, height, colours, port):

@@ -29,7 +29,7 @@ class PrinterObject(unittest.TestCase):
 
     def driver(self, *args):
         result = self.prefix.run("printer_object_driver.exe", *args)
-        self.assertEqual((result.returncode, result.stderr), (0, b""), args)
+        winebed.assert_clean_exit(self, result)
         lines = [line.split(b"\t", 1) for line in result.stdout.splitlines()]
         return [(field.decode(), value) for field, value in lines]
 
@@ -53,7 +53,7 @@ class PrinterObject(unittest.TestCase):
                 self.assertEqual(record["DESTROY"], b"true")
 
     def test_stored_landscape_is_measured_in_portrait(self):
-        self.assertEqual(self.prefix.setup("page", "Turned 72").stdout, b"792 612\n")
+        winebed.assert_clean_exit(self, self.prefix.setup("page", "Turned 72"), b"792 612\n")
         record = self.record("Turned 72")
         self.assertEqual((record["PageWidth"], record["PageHeight"]), (b"612", b"792"))
 

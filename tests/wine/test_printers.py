@@ -5,7 +5,7 @@ profile)."""
 
 import unittest
 
-from winebed import Prefix, driver_name
+from winebed import Prefix, assert_clean_exit, describe, driver_name
 
 VERSIONS = ["win10", "winxp64", "nt40", "win98"]
 
@@ -13,12 +13,12 @@ VERSIONS = ["win10", "winxp64", "nt40", "win98"]
 def run_driver(test, prefix):
     """The driver's printer lines, name lines and default name."""
     result = prefix.run("printers_driver.exe")
-    test.assertEqual((result.returncode, result.stderr), (0, b""))
+    assert_clean_exit(test, result)
     printers, names, defaults = [], [], []
     for line in result.stdout.decode("latin-1").splitlines():
         tag, _, fields = line.partition("\t")
         {"printer": printers, "name": names, "default": defaults}[tag].append(fields)
-    test.assertEqual(len(defaults), 1, result.stdout)
+    test.assertEqual(len(defaults), 1, describe(result))
     return [tuple(p.split("\t")) for p in printers], names, defaults[0]
 
 

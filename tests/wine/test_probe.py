@@ -62,15 +62,15 @@ class ProbeRuns(unittest.TestCase):
         # Wine keeps the default printer in this one value, for the spooler and the profile alike.
         command = ["wine", "reg", "delete", DEFAULT_PRINTER_KEY, "/v", "Device", "/f"]
         result = winebed.wine_call(self.prefix.path, command)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(self.prefix.setup("default").stdout, b"\n")
+        self.assertEqual(result.returncode, 0, winebed.describe(result))
+        winebed.assert_clean_exit(self, self.prefix.setup("default"), b"\n")
 
     def assertTitle(self, title, pattern):
         self.assertIsNotNone(pattern.fullmatch(title), f"{title!r} is not {pattern.pattern!r}")
 
     def use_version(self, version):
         self.prefix.set_version(version)
-        self.assertEqual(self.prefix.setup("version").stdout, REPORTED_VERSIONS[version])
+        winebed.assert_clean_exit(self, self.prefix.setup("version"), REPORTED_VERSIONS[version])
 
     def start(self, exe, arguments):
         return self.prefix.run(exe, *arguments)
@@ -87,10 +87,7 @@ class ProbeRuns(unittest.TestCase):
         for spooled in self.prefix.spool.glob("*.SPL"):
             spooled.unlink()
 
-        result = self.start(exe, arguments)
-
-        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""),
-                         result.stderr.decode(errors="replace"))
+        winebed.assert_clean_exit(self, self.start(exe, arguments), b"")
         return self.prefix.marker(), self.prefix.spooled_titles()
 
 

@@ -23,6 +23,8 @@ import pathlib
 import shutil
 import subprocess
 
+from launch import describe
+
 # The i386 packages the 32-bit Wine loads: Wine's own (of the installed 64-bit Wine's version) and
 # the libraries behind them, fonts included, so that GDI works as it does in 64-bit.
 WINE_PACKAGES = ("wine32", "libwine")
@@ -49,8 +51,7 @@ def _run(step, command, **options):
     except (OSError, subprocess.TimeoutExpired) as error:
         raise Wine32Error(f"wine32: {step} failed: {error}") from error
     if result.returncode != 0:
-        output = (result.stderr or result.stdout).decode(errors="replace").strip()
-        raise Wine32Error(f"wine32: {step} failed (exit status {result.returncode}): {output}")
+        raise Wine32Error(f"wine32: {step} failed:\n{describe(result)}")
     return result.stdout.decode()
 
 

@@ -27,7 +27,9 @@ import shutil
 import subprocess
 import tempfile
 
+import launch
 import wine32
+from launch import describe
 
 PPD_DIR = pathlib.Path(__file__).resolve().parent / "ppd"
 
@@ -76,29 +78,31 @@ def wine_environment(prefix):
     environment = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     environment.update(
         WINEPREFIX=str(prefix),
-        WINEDEBUG="-all",
+        # Wine's errors on memory stay on: a good run has none, and they alone tell why a start
+        # that could not lay out its memory ended.
+        WINEDEBUG="-all,err+virtual",
         WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
     )
     environment.setdefault("HOME", str(pathlib.Path(prefix).parent))
     return environment
 
 
-def wine_call(prefix, command, cwd=None, timeout=RUN_TIMEOUT, capture=True):
-    """Runs a command (wine, wineserver, wineboot) for `prefix` with nothing on its stdin.
+def wine_call(prefix, command, cwd=None, timeout=RUN_TIMEOUT):
+    """Runs a command (wine, wineserver, wineboot) for `prefix` with nothing on its stdin, through
+    launch.fixed_layout.
 
     The output goes through files, not pipes: the first program in a prefix starts Wine's own
     background processes, which inherit its output and keep it open until the wineserver ends, so
     reading a pipe to its end would wait for them instead of for the program."""
     with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
-        output = {"stdout": stdout, "stderr": stderr} if capture else {
-            "stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
         result = subprocess.run(
-            [str(part) for part in command],
+            launch.fixed_layout(command),
             env=wine_environment(prefix),
             cwd=cwd,
             stdin=subprocess.DEVNULL,
             timeout=timeout,
-            **output,
+            stdout=stdout,
+            stderr=stderr,
         )
         stdout.seek(0)
         stderr.seek(0)
@@ -108,9 +112,8 @@ def wine_call(prefix, command, cwd=None, timeout=RUN_TIMEOUT, capture=True):
 
 def start_server(prefix):
     """Starts the prefix's wineserver ahead of its programs and keeps it between them."""
-    result = wine_call(prefix, ["wineserver", "-p", SERVER_LINGER], capture=False, timeout=60)
-    if result.returncode != 0:
-        raise WineError(f"wineserver -p for {prefix} failed with exit status {result.returncode}")
+    require_success(wine_call(prefix, ["wineserver", "-p", SERVER_LINGER], timeout=60),
+                    f"starting the wineserver of {prefix}")
 
 
 def stop_server(prefix):
@@ -176,13 +179,20 @@ def environment_path(name):
     return pathlib.Path(value)
 
 
-def _check(result, what):
+def require_success(result, what):
+    """Gives `result`, or raises WineError with all it gave when its command failed."""
     if result.returncode != 0:
-        raise WineError(
-            f"{what} failed with exit status {result.returncode}:\n"
-            + result.stderr.decode(errors="replace")
-        )
+        raise WineError(f"{what} failed:\n{describe(result)}")
     return result
+
+
+def assert_clean_exit(test, result, stdout=None):
+    """Checks that a Windows program ended with status 0 and wrote nothing on stderr, and, where
+    `stdout` is given, exactly that on stdout. A failure shows all that the call gave."""
+    test.assertEqual(result.returncode, 0, describe(result))
+    test.assertEqual(result.stderr, b"", describe(result))
+    if stdout is not None:
+        test.assertEqual(result.stdout, stdout, describe(result))
 
 
 class Prefix:
@@ -268,11 +278,10 @@ class Prefix:
             raise WineError(f"no program {program}")
         return wine_call(self.path, [loader, program, *args], cwd=self._root, timeout=timeout)
 
-    def setup(self, *args, check=True):
+    def setup(self, *args):
         """Runs the bed's wine_setup.exe with these arguments (see `wine_setup.exe --help`). A
-        failure raises WineError unless `check` is false."""
-        result = self.run("wine_setup.exe", *args)
-        return _check(result, "wine_setup " + " ".join(args)) if check else result
+        failure raises WineError."""
+        return require_success(self.run("wine_setup.exe", *args), "wine_setup " + " ".join(args))
 
     def add_printer(self, name, port="LPT1:", ppd="matrix72", default=True):
         """Adds a local printer that uses the driver for tests/wine/ppd/<ppd>.ppd, and makes it the
@@ -289,7 +298,7 @@ class Prefix:
             raise WineError(f"unknown Windows version {version!r}; Wine knows {sorted(VERSIONS)}")
         command = ["wine", "reg", "add", r"HKCU\Software\Wine", "/v", "Version", "/d", version,
                    "/f"]
-        _check(wine_call(self.path, command), f"setting the version {version}")
+        require_success(wine_call(self.path, command), f"setting the version {version}")
 
     def marker(self):
         """The bytes of the marker file C:MATRIX.IMP, or None when there is none."""
