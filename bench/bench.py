@@ -49,6 +49,7 @@ def main():
             exe = shlex.quote(str(win64 / f"{name}.exe"))
             command += ["--prepare", prepare, "--command-name", name, f"wine {exe}"]
         environment = {**os.environ, **winebed.wine_environment(prefix.path)}
+        # The Wine runs that hyperfine starts inherit its address layout.
         subprocess.run(launch.fixed_layout(command), env=environment, stdin=subprocess.DEVNULL,
                        check=True)
         check_marker(prefix, "after the timed runs")

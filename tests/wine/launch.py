@@ -46,11 +46,11 @@ def _fixed_layout_launcher():
     return []
 
 
-def describe(result):
-    """All that a finished command gave, for a failure message: the command, its exit status, its
-    standard output and its standard error."""
+def describe(result, status=None):
+    """All that a command gave, for a failure message: the command, its exit status (or `status`,
+    for one that did not end), its standard output and its standard error."""
     lines = [f"command: {shlex.join(str(part) for part in result.args)}",
-             f"exit status: {result.returncode}"]
+             f"exit status: {result.returncode if status is None else status}"]
     for name, output in [("stdout", result.stdout), ("stderr", result.stderr)]:
         if isinstance(output, bytes):
             output = output.decode(errors="replace")

@@ -95,18 +95,25 @@ def wine_call(prefix, command, cwd=None, timeout=RUN_TIMEOUT):
     background processes, which inherit its output and keep it open until the wineserver ends, so
     reading a pipe to its end would wait for them instead of for the program."""
     with tempfile.TemporaryFile() as stdout, tempfile.TemporaryFile() as stderr:
-        result = subprocess.run(
-            launch.fixed_layout(command),
-            env=wine_environment(prefix),
-            cwd=cwd,
-            stdin=subprocess.DEVNULL,
-            timeout=timeout,
-            stdout=stdout,
-            stderr=stderr,
-        )
+        command = launch.fixed_layout(command)
+        try:
+            result = subprocess.run(
+                command,
+                env=wine_environment(prefix),
+                cwd=cwd,
+                stdin=subprocess.DEVNULL,
+                timeout=timeout,
+                stdout=stdout,
+                stderr=stderr,
+            )
+        except subprocess.TimeoutExpired:
+            result = subprocess.CompletedProcess(command, None)
         stdout.seek(0)
         stderr.seek(0)
         result.stdout, result.stderr = stdout.read(), stderr.read()
+    if result.returncode is None:
+        raise WineError("a Wine command hung:\n"
+                        + describe(result, status=f"none: killed after {timeout} s"))
     return result
 
 
@@ -233,7 +240,7 @@ class Prefix:
         if self.path is not None and self.path.exists():
             try:
                 stop_server(self.path)
-            except subprocess.TimeoutExpired:
+            except WineError:
                 pass
         if self._root is not None:
             shutil.rmtree(self._root, ignore_errors=True)
