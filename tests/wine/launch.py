@@ -4,9 +4,9 @@ that failed.
 Every Wine process they start goes through `fixed_layout`: Debian's 64-bit Wine 8 has no preloader
 to hold the address of Wine's shared user data page (0x7ffe0000) before the C library starts, and
 the kernel puts the heap of the loader, a fixed-address program at 0x7d000000, at a random place up
-to 1 GiB above it. About one start in 3,500 the heap covers that page, and the process ends at once
-with status 1 ("failed to map the shared user data: c0000018"). With address-space randomisation
-off the heap lies right behind the loader. The ADDR_NO_RANDOMIZE personality belongs to the process
+to 1 GiB above it. One start in some thousands (1 in 3,500 to 1 in 11,000 measured) the heap
+covers that page, and the process ends at once with status 1 ("failed to map the shared user
+data: c0000018"). With address-space randomisation off the heap lies right behind the loader. The ADDR_NO_RANDOMIZE personality belongs to the process
 and is inherited by every program it starts (the wineserver, Wine's services, the 32-bit Wine's
 emulator), so nothing changes machine-wide. Some container sandboxes refuse that personality; there
 Wine runs as it is, after one line that says so.
